@@ -1,0 +1,5 @@
+#include "platform/rtl/Exception.h"
+
+Exception::~Exception() = default;
+
+void Abort() { throw EAbort(); }
