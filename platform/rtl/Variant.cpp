@@ -2,7 +2,18 @@
 #include "platform/rtl/Format.h"
 #include <cmath>
 
-bool VarIsNull(const Variant& v) { return !v.isValid() || v.isNull(); }
+bool VarIsNull(const Variant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    // A date variant without a date is no value at all (it would read as 1899-12-30).
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return !v.toDateTime().date().isValid();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    default:
+        return false;
+    }
+}
 
 bool VarIsStr(const Variant& v) {
     const int id = v.typeId();
@@ -11,9 +22,19 @@ bool VarIsStr(const Variant& v) {
 
 bool VarIsNumeric(const Variant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return true;
     default:
         return false;
@@ -25,15 +46,21 @@ bool VarIsDate(const Variant& v) {
     return id == QMetaType::QDateTime || id == QMetaType::QDate || id == QMetaType::QTime;
 }
 
-Variant VarFromDateTime(TDateTime value) { return Variant(DateTimeToQt(value)); }
+Variant VarFromDateTime(TDateTime value) {
+    return Variant(DateTimeToQt(value));
+}
 
 TDateTime VarToDateTime(const Variant& v) {
     if (VarIsNull(v)) return 0.0;
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return DateTimeFromQt(v.toDateTime());
-    case QMetaType::QDate: return DateFromQt(v.toDate());
-    case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay() / 86400000.0;
-    default: break;
+    case QMetaType::QDateTime:
+        return DateTimeFromQt(v.toDateTime());
+    case QMetaType::QDate:
+        return DateFromQt(v.toDate());
+    case QMetaType::QTime:
+        return v.toTime().msecsSinceStartOfDay() / 86400000.0;
+    default:
+        break;
     }
     if (VarIsStr(v)) return StrToDateTime(v.toString());
     return v.toDouble();
@@ -43,10 +70,15 @@ QString VarToStr(const Variant& v) {
     if (VarIsNull(v)) return QString();
     if (VarIsDate(v)) return DateTimeToStr(VarToDateTime(v));
     switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float: return FloatToStr(v.toDouble());
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QByteArray: return QString::fromLatin1(v.toByteArray());
-    default: return v.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FloatToStr(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray());
+    default:
+        return v.toString();
     }
 }
 
@@ -60,9 +92,13 @@ double VarToFloat(const Variant& v) {
 qint64 VarToInt(const Variant& v) {
     if (VarIsNull(v)) return 0;
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
         return v.toLongLong();
-    default: break;
+    default:
+        break;
     }
     return qint64(std::llround(VarToFloat(v)));
 }
