@@ -1,0 +1,7 @@
+-- IN-lists built row by row; every session sees only its own rows.
+CREATE GLOBAL TEMPORARY TABLE ORVEX.CLAUSULA_IN (
+  CHAVE     NUMBER(10) NOT NULL,
+  NUMERO    NUMBER,
+  DATA      DATE,
+  CARACTER  VARCHAR2(4000)
+) ON COMMIT PRESERVE ROWS;

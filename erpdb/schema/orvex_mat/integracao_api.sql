@@ -1,0 +1,7 @@
+-- Outside services the installation integrates with.
+CREATE TABLE ORVEX_MAT.INTEGRACAO_API (
+  ID_INTEGRACAO_API  NUMBER(10) NOT NULL,
+  NOME               VARCHAR2(100) NOT NULL,
+  URL                VARCHAR2(500),
+  CONSTRAINT PK_INTEGRACAO_API PRIMARY KEY (ID_INTEGRACAO_API)
+);

@@ -1,0 +1,11 @@
+-- Outbound invoices (only what the inbound side reads: their numbering).
+CREATE TABLE ORVEX_MAT.NOTA_SAIDA (
+  SEQUENCIAL_NOTA_SAIDA  NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA         NUMBER(4) NOT NULL,
+  NOTA_SAIDA             NUMBER(10),
+  SERIE                  VARCHAR2(5),
+  ESPECIE                VARCHAR2(10),
+  DATA_EMISSAO           DATE,
+  CODIGO_CLIENTE         NUMBER(10),
+  CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
+);
