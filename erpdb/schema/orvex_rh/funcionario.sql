@@ -1,8 +1,11 @@
--- Employees (the requester of an inbound invoice).
+-- Employees; USERNAME is the database user, CTE_PERMITIR_FATURAR = 0 denies
+-- manifesting a CT-e (Null allows it).
 CREATE TABLE ORVEX_RH.FUNCIONARIO (
-  CODIGO_FUNCIONARIO  NUMBER(10) NOT NULL,
-  NOME                VARCHAR2(100) NOT NULL,
-  CODIGO_EMPRESA      NUMBER(4),
-  ID_ENTIDADE         NUMBER(10),
+  CODIGO_FUNCIONARIO    NUMBER(10) NOT NULL,
+  NOME                  VARCHAR2(100),
+  CODIGO_EMPRESA        NUMBER(4),
+  ID_ENTIDADE           NUMBER(10),
+  USERNAME              VARCHAR2(30),
+  CTE_PERMITIR_FATURAR  NUMBER(1),
   CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
 );
