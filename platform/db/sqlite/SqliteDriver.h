@@ -2,6 +2,13 @@
 // The embedded database: SQLite speaking the Oracle dialect the module sends.
 // erpdb registers the ERP's routines, blocks and row sources here; every
 // connection this driver opens gets them.
+//
+// In the database file a table ORVEX_MAT.NOTA_ENTRADA is stored under the one
+// name "ORVEX_MAT.NOTA_ENTRADA" (upper case, the dot inside the quoted name);
+// sequences are rows of "ORA$SEQUENCES", session-private tables are listed in
+// "ORA$PRIVATE". Dates are day numbers (days since 1899-12-30). Statements sent
+// through the driver use Oracle's names; raw SQLite code (Session::Handle)
+// must quote the stored names.
 #include "platform/db/Driver.h"
 #include <QString>
 #include <functional>
@@ -31,6 +38,14 @@ public:
                                                     const std::vector<BoundParam>& params = {}) = 0;
     virtual Connection& Conn() = 0;
     virtual ::sqlite3* Handle() = 0;
+    // A database link of this session only (name -> database file); overrides
+    // the registry's entry of that name.
+    virtual void SetDatabaseLink(const QString& name, const QString& file) {}
+    // How long a writer waits for another connection's write lock before
+    // failing with ORA-00054 (milliseconds).
+    virtual void SetBusyTimeout(int ms) {}
+    // Statements translated so far (the cache makes a repeated text free).
+    virtual int TranslationCount() const { return 0; }
 };
 
 // A stored function usable inside SELECTs and blocks ("ORVEX.PKG_ORVEX.GET_EMPRESA").
@@ -63,6 +78,12 @@ public:
     // Runs on every connection the driver opens, after the routines are installed
     // (the place where erpdb creates session-private tables).
     void AddConnectionInitializer(std::function<void(Session&)> init);
+    // A table whose rows belong to each session ("ORVEX.CLAUSULA_IN"), as an
+    // Oracle global temporary table. CREATE GLOBAL TEMPORARY TABLE marks one too.
+    void AddPrivateTable(const QString& name);
+    // A database link: "MASTER" -> database file, attached on first use. A
+    // link without an entry names the local database.
+    void SetDatabaseLink(const QString& name, const QString& file);
 
     // Looked up by the driver.
     const ScalarFunction* FindFunction(const QString& name, FieldType* resultType = nullptr) const;
@@ -70,6 +91,12 @@ public:
     const BlockHandler* FindBlock(const QString& text) const;
     const TableFunction* FindTableFunction(const QString& name) const;
     const std::vector<std::function<void(Session&)>>& Initializers() const;
+    bool IsPrivateTable(const QString& name) const;
+    QString DatabaseLink(const QString& name) const;  // empty when unknown
+    // Every registered name, for resolving qualified names.
+    QStringList FunctionNames() const;
+    QStringList ProcedureNames() const;
+    QStringList TableFunctionNames() const;
 
     struct Impl;
 private:
@@ -79,7 +106,9 @@ private:
 
 // The driver, registered as "SQLITE" (and made the default) by RegisterSqliteDriver.
 // Parameters: "SERVER NAME" is the database file (":memory:" for a private one),
-// "USER NAME" becomes USER, "PASSWORD" is accepted and not checked.
+// "USER NAME" becomes USER, "PASSWORD" is accepted and not checked,
+// "BUSY TIMEOUT" (milliseconds, default 5000) is how long a writer waits,
+// "USER ID" gives UID (default: a stable number derived from the user name).
 void RegisterSqliteDriver();
 
 // Opens a connection directly (what the driver's Connect does).
