@@ -10,15 +10,18 @@ class TF_Modalidade5 : public TF_EntryGrid5 {
     ORVEX_CLASS(TF_Modalidade5, TF_EntryGrid5)
 public:
     explicit TF_Modalidade5(TComponent* owner) : TF_EntryGrid5(owner) {
-        MainTable->SQL->Add("SELECT ID_MODALIDADE_TRANSPORTE, CODIGO, DESCRICAO");
+        MainTable->SQL->Add("SELECT * FROM (SELECT ID_MODALIDADE_TRANSPORTE, CODIGO, DESCRICAO");
         MainTable->SQL->Add("  FROM ORVEX_MAT.MODALIDADE_TRANSPORTE");
-        MainTable->SQL->Add(" WHERE UTILIZA_PLACA = :placa");
+        MainTable->SQL->Add(" WHERE UTILIZA_PLACA = :placa)");
+        MainTable->SQL->Add("/* Clausula WHERE */");
+        MainTable->SQL->Add("/* Clausula ORDER BY */");
         MainTable->ParamByName("placa")->AsInteger = 0;
         UPD_MainTable->DeleteSQL->Add(
             "DELETE FROM ORVEX_MAT.MODALIDADE_TRANSPORTE WHERE ID_MODALIDADE_TRANSPORTE = :OLD_ID_MODALIDADE_TRANSPORTE");
         DBGrid1 = new TDBGrid(this);
         DBGrid1->Parent = this;
         DBGrid1->DataSource = DS_MainTable;
+        DBGrid1->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
         DoCreate();
     }
     TDBGrid* DBGrid1;
@@ -57,8 +60,6 @@ TEST_F(Lista5Test, CriteriaAreBoundAndRemembered) {
         ui::Click(f.B_OK);
     });
     ui::Click(l->B_Filtro);
-    for (auto& m : desk.Messages()) ADD_FAILURE() << m.Text.toStdString();
-    ADD_FAILURE() << l->MainTable->SQL->Text().toStdString();
     EXPECT_EQ(l->MainTable->RecordCount(), 1);  // only ROD: the odd element is a value, not SQL
     EXPECT_FALSE(l->MainTable->SQL->Text().contains("ROD"));
     EXPECT_EQ(l->Q_Criterio_Filtro2->RecordCount(), 1);
@@ -88,7 +89,8 @@ TEST_F(Lista5Test, CriteriaAreBoundAndRemembered) {
     EXPECT_EQ(l->MainTable->SQL->Count(), linhas);
     l->MainTable->First();
     EXPECT_EQ(l->MainTable->FieldByName("CODIGO")->AsString(), "FER");
-    EXPECT_FALSE(l->MainTable->SQL->Text().contains(" DESC"));
+    EXPECT_EQ(l->MainTable->SQL->Text().count("ORDER BY \"DESCRICAO\""), 1);
+    EXPECT_FALSE(l->MainTable->SQL->Text().contains("\" DESC"));
     l->Free();
 }
 

@@ -1,6 +1,7 @@
 #include "framework/U_Listagem.h"
 
 #include "framework/C_EntryGrid2.h"
+#include "framework/C_EntryGrid5.h"
 #include "framework/ImprimeListagem.h"
 #include "framework/U_Listagem5.h"
 #include "framework/U_Preview.h"
@@ -114,6 +115,36 @@ TEST_F(ListagemTest, ListPrintButtonPreviewsItsGridWithTheListsTitle) {
     // The same through the pop-up menu's short cut.
     ui::PressShortCut(&lista, "Ctrl+P");
     EXPECT_EQ(impressao.Previews.size(), 2u);
+}
+
+// A list of the newer family prints its data grid through the newer listing:
+// every column, the hidden one too.
+class TListaNova : public TF_EntryGrid5 {
+    ORVEX_CLASS(TListaNova, TF_EntryGrid5)
+public:
+    TListaNova() {
+        Caption = "Categorias";
+        MainTable->SQL->Add(Numeros(1));
+        Grade = new TDBGrid(this);
+        Grade->Parent = this;
+        Grade->DataSource = DS_MainTable;
+        for (const char* f : {"CODIGO", "NOME"}) Grade->Columns.Add()->FieldName = f;
+        Grade->Columns[1]->Visible = false;
+        Grid = Grade;
+        DoCreate();
+    }
+    TDBGrid* Grade;
+};
+
+TEST_F(ListagemTest, NewerListPrintsEveryColumnOfItsGrid) {
+    TListaNova lista;
+    lista.Show();
+    ASSERT_TRUE(lista.B_Print->Enabled());
+    ui::Click(lista.B_Print);
+    ASSERT_EQ(impressao.Previews.size(), 1u);
+    const QString texto = Texto(impressao.Previews[0]);
+    EXPECT_TRUE(texto.contains("Listagem Categorias"));
+    EXPECT_TRUE(texto.contains("Item 9"));
 }
 
 TEST_F(ListagemTest, WideGridTurnsLandscapeAndLeavesOutColumnsThatStillDoNotFit) {

@@ -19,6 +19,17 @@ TEST_F(PesquisaTest, WordSearchBindsTheTypedWord) {
     p->WordSearch = true;
     desk.OnModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& d) {
         EXPECT_EQ(d.Query->RecordCount(), 3);
+        auto primeiro = [&] {
+            d.Query->First();
+            return d.Query->FieldByName("CODIGO")->AsString();
+        };
+        ui::ClickTitle(d.DBGrid1, 0);
+        EXPECT_EQ(primeiro(), "AER");
+        ui::ClickTitle(d.DBGrid1, 0);
+        EXPECT_EQ(primeiro(), "ROD");
+        EXPECT_TRUE(d.Query->SQL->Text().contains("where UPPER(DESCRICAO) LIKE :WordSearch"));
+        ui::ClickTitle(d.DBGrid1, 0);
+        EXPECT_EQ(primeiro(), "AER");
         ui::Type(d.Edit_Pesquisa, "viario'\r");
         EXPECT_EQ(d.Query->RecordCount(), 0);
         ui::Retype(d.Edit_Pesquisa, "ferro");

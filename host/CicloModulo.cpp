@@ -1,6 +1,7 @@
 #include "host/CicloModulo.h"
 
 #include "framework/FuncoesBanco.h"
+#include "framework/ImprimeListagem.h"
 #include "framework/Modulo.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
@@ -34,6 +35,8 @@ void IniciaModulo(const void* enderecoNoModulo) {
     F_Erro = new TF_Erro(app);
     DataModule_Library = new TDataModule_Library(app);
     FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    // The list bases print their grids through the listing report.
+    InstalaImprimeListagem();
 }
 
 void DescarregaModulo() {

@@ -282,7 +282,8 @@ void TDatabase::Open() {
     QHash<QString, QString> params;
     for (int i = 0; i < Params->Count(); ++i) {
         const QString n = Params->Names(i).trimmed();
-        if (!n.isEmpty()) params.insert(n.toUpper(), Params->ValueFromIndex(i));
+        // The first line of a name wins, as Params->Values answers it.
+        if (!n.isEmpty() && !params.contains(n.toUpper())) params.insert(n.toUpper(), Params->ValueFromIndex(i));
     }
     own_ = driver->Connect(params);
     if (!own_) Raise(QStringLiteral("Could not connect to database '%1'").arg(DatabaseName));

@@ -739,10 +739,14 @@ TEST_F(DbTest, DatabasesAreFoundByNameAdoptHandlesAndAskTheConnectionForTransact
     TDatabase own;
     own.DatabaseName = "Propria";
     own.Params->Add("SERVER NAME=:memory:");
+    own.Params->Add("USER NAME=primeiro");
+    own.Params->Add("USER NAME=segundo");
     own.AfterConnect = [&](TObject*) { ++connects; };
     own.Connected = true;
     EXPECT_EQ(connects, 1);
     EXPECT_TRUE(own.Connected);
+    // a name given twice connects with its first line, as Params->Values reads it
+    EXPECT_EQ(own.Handle()->Params().value("USER NAME"), "primeiro");
     own.Close();
 
     TDatabase adopted;
