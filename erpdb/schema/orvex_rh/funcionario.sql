@@ -1,5 +1,6 @@
 -- Employees; USERNAME is the database user, CTE_PERMITIR_FATURAR = 0 denies
--- manifesting a CT-e (Null allows it).
+-- manifesting a CT-e (Null allows it); PERMITE_CLIENTE_DEV_ROMANEIO = 1 lets
+-- the user confirm a customer return on a load list.
 CREATE TABLE ORVEX_RH.FUNCIONARIO (
   CODIGO_FUNCIONARIO    NUMBER(10) NOT NULL,
   NOME                  VARCHAR2(100),
@@ -7,5 +8,6 @@ CREATE TABLE ORVEX_RH.FUNCIONARIO (
   ID_ENTIDADE           NUMBER(10),
   USERNAME              VARCHAR2(30),
   CTE_PERMITIR_FATURAR  NUMBER(1),
+  PERMITE_CLIENTE_DEV_ROMANEIO NUMBER(1),
   CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
 );
