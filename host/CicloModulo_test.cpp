@@ -89,8 +89,15 @@ TEST(NotaEntradaLibrary, HostLoadsSyncsReconnectsAndExits) {
     EXPECT_EQ(ErroDe([] { BuscaRotinaConfigurada("imprime_nota_entrada"); }), "erro tratado");
     erptest::Exec(*host, "COMMIT");
 
-    // The screens that are not part of this build say so.
-    EXPECT_TRUE(ErroDe([&] { modulo.Export<TelaFn>("executa_nota_entrada")(0, true); }).contains("TF_Nota_Entrada"));
+    // The classic register opens modally and is gone when the call returns;
+    // the console is not part of this build and says so.
+    desktop.OnModal("TF_Nota_Entrada", [](TCustomForm& f) { f.ModalResult = mrCancel; });
+    const int formas = Screen->FormCount();
+    modulo.Export<TelaFn>("executa_nota_entrada")(0, true);
+    EXPECT_TRUE(desktop.ModalShows.contains("TF_Nota_Entrada"));
+    EXPECT_EQ(Screen->FormCount(), formas);
+    EXPECT_TRUE(ErroDe([&] { modulo.Export<TelaFn>("Ex_F_Nota_Entrada_Novo")(0, true); }).contains("TF_Nota_Entrada_Novo"));
+    desktop.ModalShows.clear();
 
     // A connection of its own runs the role, NLS and company statements.
     banco->Close();

@@ -1,5 +1,7 @@
 // The library the host loads: its C exports and its load and unload steps.
 #include "host/CicloModulo.h"
+#include "framework/Modulo.h"
+#include "invoice/classic/U_Nota_Entrada.h"
 #include "platform/rtl/Exception.h"
 
 #include <QString>
@@ -29,8 +31,7 @@ NOTA_ENTRADA_EXPORT void DBSync(int, void* handle, int) {
 
 NOTA_ENTRADA_EXPORT void executa_nota_entrada(int, bool modal) {
     VerificaCarga();
-    (void)modal;  // MostraFormulario(new TF_Nota_Entrada(AplicacaoModulo()), modal) once the list exists
-    TelaIndisponivel("TF_Nota_Entrada");
+    MostraFormulario(CriaNotaEntrada(AplicacaoModulo()), modal);
 }
 
 NOTA_ENTRADA_EXPORT void Ex_F_Nota_Entrada_Novo(int, bool modal) {

@@ -107,6 +107,10 @@ void WriteSession(db::Connection& c, const QString& file, int company) {
         c.Rollback();
         throw;
     }
+    // The host's own session is ready before the module adopts it, as the
+    // ERP prepares it: formats and the current company.
+    Exec(c, QStringLiteral("BEGIN ORVEX.SET_NLS_PARAMETERS; END;"));
+    Exec(c, QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), company}});
 }
 
 // The module beside the executable, or in ../lib as the build lays it out.
