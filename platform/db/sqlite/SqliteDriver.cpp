@@ -223,6 +223,27 @@ FieldType TypeFromDecl(const QString& declIn, int* size, int* precision, int* sc
     return FieldType::Unknown;
 }
 
+namespace {
+// Short plain-ASCII text (codes, names, flags) goes through a stack buffer:
+// SQLite copies it anyway, so no UTF-8 copy on the heap.
+void BindText(sqlite3_stmt* st, int i, const QString& s) {
+    constexpr qsizetype kShort = 256;
+    const qsizetype n = s.size();
+    if (n <= kShort) {
+        char buf[kShort];
+        const QChar* p = s.constData();
+        qsizetype k = 0;
+        for (; k < n && p[k].unicode() < 0x80; ++k) buf[k] = char(p[k].unicode());
+        if (k == n) {
+            sqlite3_bind_text64(st, i, buf, sqlite3_uint64(n), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return;
+        }
+    }
+    QByteArray u = s.toUtf8();
+    sqlite3_bind_text64(st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+}  // namespace
+
 void BindValue(sqlite3_stmt* st, int i, const Variant& v) {
     // The common kinds first, without conversions.
     switch (v.typeId()) {
@@ -235,8 +256,7 @@ void BindValue(sqlite3_stmt* st, int i, const Variant& v) {
             sqlite3_bind_null(st, i);  // Oracle has no empty text
             return;
         }
-        QByteArray u = s.toUtf8();
-        sqlite3_bind_text64(st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        BindText(st, i, s);
         return;
     }
     default: break;
@@ -274,8 +294,7 @@ void BindValue(sqlite3_stmt* st, int i, const Variant& v) {
         sqlite3_bind_null(st, i);  // Oracle has no empty text
         return;
     }
-    QByteArray u = s.toUtf8();
-    sqlite3_bind_text64(st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    BindText(st, i, s);
 }
 
 namespace {
@@ -469,7 +488,7 @@ public:
         row();
         int rc;
         while ((rc = sqlite3_step(st_)) == SQLITE_ROW) row();
-        sqlite3_reset(st_);
+        Reset();
         drained_ = true;
         bufPos_ = 0;
         c_->openCursors.remove(this);
@@ -491,33 +510,29 @@ public:
             return;
         }
         AcquireStmt();
-        sqlite3_reset(st_);
+        Reset();
         const int n = int(tr_->binds.size());
+        const int* slotParam = n ? SlotParams(params) : nullptr;
         for (int i = 0; i < n; ++i) {
             const Slot& s = tr_->binds[size_t(i)];
-            const BoundParam* p = nullptr;
-            for (const BoundParam& b : params) {
-                if (b.name.compare(s.name, Qt::CaseInsensitive) == 0) {
-                    p = &b;
-                    break;
-                }
-            }
-            if (!p) RaiseOra(1008, QStringLiteral("not all variables bound"));
+            const BoundParam* p = &params[size_t(slotParam[i])];
             // Text meets a DATE or NUMBER column, or was bound declaring such a type.
             FieldType target = s.target;
             if (target == FieldType::Unknown && (IsDateType(p->type) || IsNumberType(p->type))) target = p->type;
-            if (target != FieldType::Unknown && p->value.typeId() == QMetaType::QString)
+            // Other targets take text as it is (an empty one is Null either way).
+            if ((IsDateType(target) || IsNumberType(target)) && p->value.typeId() == QMetaType::QString)
                 BindValue(st_, i + 1, ConvertForTarget(p->value, target, c_->Nls()));
             else
                 BindValue(st_, i + 1, p->value);
         }
         stepping_ = true;
+        stepped_ = true;
         int rc = sqlite3_step(st_);
         stepping_ = false;
         if (rc == SQLITE_ROW) {
             pending_ = true;
         } else if (rc != SQLITE_DONE) {
-            sqlite3_reset(st_);
+            Reset();
             c_->RaiseSqlite(rc, tr_->source);
         } else {
             changes_ = sqlite3_changes64(c_->db());
@@ -527,12 +542,12 @@ public:
             while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {}
             pending_ = false;
             if (rc != SQLITE_DONE) {
-                sqlite3_reset(st_);
+                Reset();
                 c_->RaiseSqlite(rc, tr_->source);
             }
             changes_ = sqlite3_changes64(c_->db());
         }
-        if (tr_->kind != Kind::Query) sqlite3_reset(st_);
+        if (tr_->kind != Kind::Query) Reset();
         if (types_->empty()) ResolveTypes();
         if (pending_) c_->openCursors.insert(this);
     }
@@ -571,12 +586,13 @@ public:
         }
         if (!st_ || !hasRow_) return false;
         stepping_ = true;
+        stepped_ = true;
         int rc = sqlite3_step(st_);
         stepping_ = false;
         if (rc == SQLITE_ROW) return true;
         hasRow_ = false;
         c_->openCursors.remove(this);
-        sqlite3_reset(st_);
+        Reset();
         if (rc != SQLITE_DONE) c_->RaiseSqlite(rc, tr_->source);
         return false;
     }
@@ -593,7 +609,7 @@ public:
         hasRow_ = pending_ = drained_ = false;
         buffer_.clear();
         c_->openCursors.remove(this);
-        if (st_) sqlite3_reset(st_);
+        if (st_) Reset();
     }
 
 private:
@@ -628,10 +644,54 @@ private:
         if (owns_) {
             sqlite3_finalize(st_);
         } else {
-            sqlite3_reset(st_);
+            Reset();  // back to the translation ready to run
             tr_->stmtInUse = false;
         }
         st_ = nullptr;
+        stepped_ = false;
+    }
+
+    // Resets only a statement that ran since its last reset.
+    void Reset() {
+        if (!stepped_) return;
+        sqlite3_reset(st_);
+        stepped_ = false;
+    }
+
+    // The bound value of each slot, by position in params. Names compare
+    // without case and the first value of a name wins; the mapping is kept
+    // for as long as the list brings the same names.
+    const int* SlotParams(const std::vector<BoundParam>& params) {
+        Translation& tr = *tr_;
+        bool same = tr.slotParamKnown && tr.boundNames.size() == params.size();
+        for (size_t j = 0; same && j < params.size(); ++j) {
+            QString& a = tr.boundNames[j];
+            const QString& b = params[j].name;
+            if (a.size() != b.size()) {
+                same = false;
+            } else if (a.constData() != b.constData()) {
+                same = a == b;
+                if (same) a = b;  // the caller's copy: the next run compares pointers
+            }
+        }
+        if (same) return tr.slotParam.data();
+        std::vector<int> map(tr.binds.size(), -1);
+        for (size_t i = 0; i < tr.binds.size(); ++i) {
+            const QString& name = tr.binds[i].name;
+            for (size_t j = 0; j < params.size(); ++j) {
+                if (params[j].name.compare(name, Qt::CaseInsensitive) == 0) {
+                    map[i] = int(j);
+                    break;
+                }
+            }
+            if (map[i] < 0) RaiseOra(1008, QStringLiteral("not all variables bound"));
+        }
+        tr.boundNames.clear();
+        tr.boundNames.reserve(params.size());
+        for (const BoundParam& b : params) tr.boundNames.push_back(b.name);
+        tr.slotParam = std::move(map);
+        tr.slotParamKnown = true;
+        return tr.slotParam.data();
     }
 
     void ResolveTypes() {
@@ -678,6 +738,7 @@ private:
     std::vector<FieldType> own_;
     const std::vector<FieldType>* types_ = &own_;  // the translation's once known
     bool stepping_ = false;
+    bool stepped_ = false;  // stepped since the last reset
     bool drained_ = false;
     std::vector<std::vector<Variant>> buffer_;
     size_t bufPos_ = 0;
@@ -741,7 +802,7 @@ SqliteConnection::SqliteConnection(const QHash<QString, QString>& params) : para
 }
 
 SqliteConnection::~SqliteConnection() {
-    cache_.clear();
+    ClearCache();
     for (sqlite3_stmt* s : seqStmts_) sqlite3_finalize(s);
     seqStmts_.clear();
     if (db_) sqlite3_close_v2(db_);
@@ -756,13 +817,32 @@ void SqliteConnection::Run(const char* sql) {
 
 void SqliteConnection::RunChecked(const QString& sql) { Run(sql.toUtf8().constData()); }
 
+void SqliteConnection::ClearCache() {
+    lastTr_.reset();
+    lastSql_.clear();
+    cache_.clear();
+}
+
 std::shared_ptr<Translation> SqliteConnection::Translated(const QString& sql) {
+    if (lastTr_ && sql.size() == lastSql_.size()) {
+        if (sql.constData() == lastSql_.constData()) return lastTr_;
+        if (sql == lastSql_) {
+            lastSql_ = sql;  // the caller's copy: the next look-up compares pointers
+            return lastTr_;
+        }
+    }
     auto it = cache_.constFind(sql);
-    if (it != cache_.constEnd()) return *it;
-    auto tr = Translate(*this, sql);
-    ++translations_;
-    if (cache_.size() > 2000) cache_.clear();
-    cache_.insert(sql, tr);
+    std::shared_ptr<Translation> tr;
+    if (it != cache_.constEnd()) {
+        tr = *it;
+    } else {
+        tr = Translate(*this, sql);
+        ++translations_;
+        if (cache_.size() > 2000) ClearCache();
+        cache_.insert(sql, tr);
+    }
+    lastSql_ = sql;
+    lastTr_ = tr;
     return tr;
 }
 
@@ -778,7 +858,7 @@ Catalog& SqliteConnection::Cat() {
         if (version != catalog_.schemaVersion) {
             // Another connection (or a backup into this one) changed the schema.
             catalog_.loaded = false;
-            cache_.clear();
+            ClearCache();
         }
     }
     if (!catalog_.loaded) {
@@ -792,7 +872,7 @@ Catalog& SqliteConnection::Cat() {
 
 void SqliteConnection::InvalidateCatalog() {
     catalog_.loaded = false;
-    cache_.clear();
+    ClearCache();
 }
 
 std::unique_ptr<Statement> SqliteConnection::Prepare(const QString& sql) {
@@ -920,7 +1000,7 @@ void SqliteConnection::EnsurePrivateTables() {
 
 void SqliteConnection::AfterRollback() {
     privateReady_.clear();
-    cache_.clear();
+    ClearCache();
 }
 
 void SqliteConnection::EnsureTableFunction(const QString& name) {

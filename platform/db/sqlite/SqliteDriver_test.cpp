@@ -641,6 +641,40 @@ TEST_F(SqliteTest, TranslationsAreCachedByText) {
     EXPECT_EQ(q2->Value(0).toInt(), 1);
 }
 
+TEST_F(SqliteTest, CachedStatementBindsByNameWhateverTheValueList) {
+    const QString ins = "insert into orvex_mat.nota_entrada (sequencial, numero) values (:seq, :num)";
+    const QString longText = QString(300, QLatin1Char('x'));
+    // The same text run with the values listed in other orders, cases and with extras.
+    const std::vector<std::vector<BoundParam>> runs{
+        {{"seq", 1}, {"num", "A1"}},
+        {{"num", "B2"}, {"seq", 2}},
+        {{"NUM", QString::fromUtf8("Cê3")}, {"x", 0}, {"Seq", 3}},
+        {{"seq", 4}, {"seq", 99}, {"num", longText}},  // the first value of a name wins
+    };
+    for (auto p : runs) {
+        auto st = c->Prepare(ins);
+        st->Execute(p);
+    }
+    Rows r = Select(*c, "select sequencial, numero from orvex_mat.nota_entrada order by 1");
+    ASSERT_EQ(r.rows.size(), 4u);
+    EXPECT_EQ(r.at(1, 1).toString(), "B2");
+    EXPECT_EQ(r.at(2, 1).toString(), QString::fromUtf8("Cê3"));
+    EXPECT_EQ(r.at(3, 0).toInt(), 4);
+    EXPECT_EQ(r.at(3, 1).toString(), longText);
+    // A list that lacks a name still fails after the text ran well.
+    std::vector<BoundParam> missing{{"seq", 5}};
+    EXPECT_THAT(ErrorOf([&] { c->Prepare(ins)->Execute(missing); }).toStdString(), HasSubstr("ORA-01008"));
+    // One statement executed again while its rows are open starts over with the new value.
+    auto q = c->Prepare("select numero from orvex_mat.nota_entrada where sequencial >= :s order by sequencial");
+    std::vector<BoundParam> from1{{"s", 1}}, from3{{"s", 3}};
+    q->Execute(from1);
+    ASSERT_TRUE(q->Next());
+    EXPECT_EQ(q->Value(0).toString(), "A1");
+    q->Execute(from3);
+    ASSERT_TRUE(q->Next());
+    EXPECT_EQ(q->Value(0).toString(), QString::fromUtf8("Cê3"));
+}
+
 TEST(SqliteDriverRegistry, DefaultDriverOpensConnections) {
     sqlite::RegisterSqliteDriver();
     auto d = DefaultDriver();

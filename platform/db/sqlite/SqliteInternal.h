@@ -80,6 +80,11 @@ struct Translation {
     // The prepared statement, reused while no other statement holds it.
     sqlite3_stmt* stmt = nullptr;
     bool stmtInUse = false;
+    // Which bound value each slot took on the last run, by position in the
+    // value list, and the names that list had: the same names map the same way.
+    std::vector<QString> boundNames;
+    std::vector<int> slotParam;
+    bool slotParamKnown = false;
     ~Translation();
 };
 
@@ -208,6 +213,10 @@ private:
     NlsSettings nls_;
     QHash<QString, QString> nlsParams_;
     QHash<QString, std::shared_ptr<db::sqlite::Translation>> cache_;
+    // The text looked up last: a dataset re-running its statement skips the hash.
+    QString lastSql_;
+    std::shared_ptr<db::sqlite::Translation> lastTr_;
+    void ClearCache();
     int translations_ = 0;
     Catalog catalog_;
     QHash<QString, QString> links_;       // name -> file set on this session
