@@ -51,6 +51,7 @@ TFrameToolBar CriaFrameToolBar(TCustomForm* form) {
     f.ToolBar1->Parent = f.Panel_ToolBar;
     f.ToolBar1->Align = alTop;
     f.ToolBar1->ButtonHeight = 26;
+    f.ToolBar1->Height = 29;  // the panel's 37: 5 above, the bar, the 3 of the bevel
     f.ToolBar1->Color = clWhite;
     f.ToolBar1->ShowCaptions = true;
     f.Bevel_Panel = new TBevel(form);

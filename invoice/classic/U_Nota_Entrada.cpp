@@ -339,12 +339,14 @@ TF_Nota_Entrada::TF_Nota_Entrada(TComponent* owner) : TF_EntryGrid2(owner) {
     Label5->Visible = false;
     // Where the filter controls sit: the company and the entry dates on the
     // first line, the status boxes on the second.
+    Width = 1000;
+    Height = 600;
     Panel_Filtro->Height = 58;
     Combo_Empresa->SetBounds(8, 6, 300, 21);
     CheckBox6->SetBounds(318, 8, 70, 17);
     DataInicialEd->SetBounds(392, 6, 100, 21);
     DataFinalEd->SetBounds(498, 6, 100, 21);
-    b_executa->SetBounds(606, 4, 28, 25);
+    b_executa->SetBounds(606, 4, 70, 25);
     int esquerda = 8;
     for (TCheckBox* c : {CkbAbertas, CkbAdvertencia, CkbDivergentes, CkbCanceladas, CkbDenegadas, CkbFechadas}) {
         c->SetBounds(esquerda, 34, 120, 17);
