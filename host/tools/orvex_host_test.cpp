@@ -111,18 +111,20 @@ TEST_F(HostTest, WithoutTheModuleTheHostSaysSoAndFails) {
 #ifdef NOTA_ENTRADA_PATH
 // The real module: its first screen, or, while the screens are not built, its
 // clear refusal, never a crash.
-TEST_F(HostTest, TheRealModuleOpensItsScreenOrFailsCleanly) {
+TEST_F(HostTest, TheRealModuleOpensTheClassicRegisterAndSaysTheConsoleIsMissing) {
     QString exe = Install(QStringLiteral(NOTA_ENTRADA_PATH));
     QString shot = dir.filePath("shot.png");
-    HostRun r = Start(exe, {"--database", dir.filePath("demo.db"), "--screenshot", shot});
+    HostRun r = Start(exe, {"--database", dir.filePath("demo.db"), "--classic", "--screenshot", shot});
     EXPECT_FALSE(r.crashed) << r.err.toStdString();
-    if (r.exitCode == 0) {
-        EXPECT_FALSE(QImage(shot).isNull());
-    } else {
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.err.contains("orvex-host: ")) << r.err.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(shot));
-    }
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
+
+    QFile::remove(shot);
+    r = Start(exe, {"--database", dir.filePath("demo.db"), "--screenshot", shot});
+    EXPECT_FALSE(r.crashed) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("TF_Nota_Entrada_Novo")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(shot));
 }
 #endif
 
