@@ -66,9 +66,12 @@ TEST_F(Lista5Test, CriteriaAreBoundAndRemembered) {
 
     desk.OnModal<TF_FiltroGlobal2>([&](TF_FiltroGlobal2& f) {
         EXPECT_EQ(f.Q_Criterio->RecordCount(), 1);
-        f.Q_Criterio->Edit();
-        f.Q_Criterio->FieldByName("VALOR1")->AsString = "ROD,FER";
-        f.Q_Criterio->Post();
+        EXPECT_EQ(f.DBCtrlGrid1->RowCount(), 8);
+        EXPECT_EQ(f.DBCtrlGrid1->PanelText(0, f.DBComboBox2), "DENTRO");
+        // The user edits the criterion in its panel of the control grid.
+        ui::PickRow(f.DBCtrlGrid1, 0);
+        EXPECT_EQ(f.DBCtrlGrid1->PanelIndex(), 0);
+        ui::Retype(f.DBEdit1, "ROD,FER");
         ui::Click(f.B_OK);
     });
     ui::Click(l->B_Filtro);
@@ -123,6 +126,7 @@ TEST_F(FormsTest, NumEditFiltersKeysAndFormats) {
     n->SelLength = 0;
     ui::Type(n, "4");  // no room for a third decimal
     EXPECT_EQ(n->Text(), "1,23");
+    EXPECT_EQ(desk.Beeps, 1);
     n->SelStart = 2;
     n->SelLength = 0;
     ui::Type(n, "4");
@@ -148,6 +152,8 @@ TEST_F(FormsTest, NumEditFiltersKeysAndFormats) {
     n->SelLength = 0;
     ui::Type(n, ",");
     EXPECT_EQ(n->Text(), "98765");
+    EXPECT_EQ(desk.Beeps, 2);
+    EXPECT_EQ(n->Beeps, 2);
 
     int fora = 0;
     n->MinValue = 1;
@@ -157,6 +163,11 @@ TEST_F(FormsTest, NumEditFiltersKeysAndFormats) {
     ui::Focus(n);
     ui::Focus(outro);
     EXPECT_EQ(fora, 1);
+    EXPECT_EQ(f->ActiveControl(), n);
+    n->OnOutOfRange = nullptr;  // without a handler the exit beeps
+    ui::Focus(n);
+    ui::Focus(outro);
+    EXPECT_EQ(desk.Beeps, 3);
     EXPECT_EQ(f->ActiveControl(), n);
     n->Value = 5;
     ui::Focus(outro);

@@ -54,10 +54,28 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* owner) : TForm(owner) {
     DS_Criterio = new TDataSource(this);
     DS_Criterio->SetName(QStringLiteral("DS_Criterio"));
     DS_Criterio->DataSet = Q_Criterio;
-    DBCtrlGrid1 = new TPanel(this);
+    Panel_Cabecalho = new TPanel(this);
+    Panel_Cabecalho->SetName(QStringLiteral("Panel_Cabecalho"));
+    Panel_Cabecalho->Parent = this;
+    Panel_Cabecalho->Align = alTop;
+    auto rotulo = [this](const QString& name, const QString& caption) {
+        auto* l = new TLabel(this);
+        l->SetName(name);
+        l->Parent = Panel_Cabecalho;
+        l->Caption = caption;
+        return l;
+    };
+    Label1 = rotulo(QStringLiteral("Label1"), QStringLiteral("Critério de Seleção"));
+    Label2 = rotulo(QStringLiteral("Label2"), QStringLiteral("Campo"));
+    Label3 = rotulo(QStringLiteral("Label3"), QStringLiteral("Operador"));
+    Label4 = rotulo(QStringLiteral("Label4"), QStringLiteral("Valor"));
+    // One panel per criterion; the controls below are the panel's template.
+    DBCtrlGrid1 = new TDBCtrlGrid(this);
     DBCtrlGrid1->SetName(QStringLiteral("DBCtrlGrid1"));
     DBCtrlGrid1->Parent = this;
     DBCtrlGrid1->Align = alClient;
+    DBCtrlGrid1->DataSource = DS_Criterio;
+    DBCtrlGrid1->RowCount = 8;
     auto combo = [this](const QString& name, const QString& field) {
         auto* c = new TDBComboBox(this);
         c->SetName(name);

@@ -15,7 +15,9 @@ public:
     TQuery* Q_Criterio;
     TUpdateSQL* Upd_Criterio;
     TDataSource* DS_Criterio;
-    TPanel* DBCtrlGrid1;
+    TDBCtrlGrid* DBCtrlGrid1;
+    TPanel* Panel_Cabecalho;
+    TLabel *Label1, *Label2, *Label3, *Label4;
     TDBComboBox *DBComboBox3, *DBComboBox1, *DBComboBox2;
     TDBEdit *DBEdit1, *DBEdit2;
     TDBNavigator* DBNavigator1;

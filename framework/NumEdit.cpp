@@ -1,4 +1,5 @@
 #include "framework/NumEdit.h"
+#include "platform/ui/Desktop.h"
 #include "platform/rtl/Format.h"
 
 TNumEdit::TNumEdit(TComponent* owner) : TCustomEdit(owner) {
@@ -61,6 +62,11 @@ QString TNumEdit::DisplayText() const {
     return FormatFloat(decimals_ > 0 ? ",0." + QString(decimals_, '0') : QStringLiteral(",0"), v);
 }
 
+void TNumEdit::Bipa() {
+    ++Beeps;
+    Beep();
+}
+
 void TNumEdit::DoEnter() {
     SetText(Fixo(GetValue()));
     TCustomEdit::DoEnter();
@@ -75,7 +81,7 @@ void TNumEdit::DoExit() {
         return;
     }
     if (OnOutOfRange) OnOutOfRange(this);
-    else ++Beeps;
+    else Bipa();
     SelectAll();
     // The focus stays: an aborted exit keeps the control focused.
     throw EAbort();

@@ -26,7 +26,7 @@ public:
 
     // What the control paints while it has no focus.
     QString DisplayText() const;
-    // Times the control refused something with the system beep.
+    // Times the control refused something with the system beep (the desktop's).
     int Beeps = 0;
 
     void DoEnter() override;
@@ -37,8 +37,9 @@ protected:
 
 private:
     QString Fixo(double v) const;
+    void Bipa();
     void Recusa(QChar& key) {
-        ++Beeps;
+        Bipa();
         key = QChar(0);
     }
     int decimals_ = 2;

@@ -42,19 +42,59 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent* owner)
     B_DesmarcarTodos->OnClick = [this](TObject*) { MarcaTodos(0); };
     B_InverterSelecao = CriaBotao(this, Panel_Pesquisa, QStringLiteral("B_InverterSelecao"), QStringLiteral("Inverter Seleção"), {});
     B_InverterSelecao->OnClick = [this](TObject*) { MarcaTodos(-1); };
-    grdColunSelecionado = DBGrid1->Columns.Add();
-    grdColunSelecionado->FieldName = QStringLiteral("SEL");
-    for (int i = 0; i < kColunas; ++i) DBGrid1->Columns.Add();
-    grdAtivo = DBGrid1->Columns.Add();
+    // The grid pack's grid takes the base grid's place.
+    DBGrid1->Visible = false;
+    cxGrid1 = new TcxGrid(this);
+    cxGrid1->SetName(QStringLiteral("cxGrid1"));
+    cxGrid1->Parent = this;
+    cxGrid1->Align = alClient;
+    cxGrid1->TabStop = true;
+    cxGrid1DBTableView1 = new TcxGridDBTableView(this);
+    cxGrid1DBTableView1->SetName(QStringLiteral("cxGrid1DBTableView1"));
+    cxGrid1DBTableView1->DataController.DataSource = DataSource1;
+    cxGrid1DBTableView1->OptionsData.Inserting = false;
+    cxGrid1DBTableView1->OptionsData.Deleting = false;
+    cxGrid1DBTableView1->OptionsView.GroupByBox = false;
+    cxGrid1Level1 = cxGrid1->Levels()->Add();
+    cxGrid1Level1->SetName(QStringLiteral("cxGrid1Level1"));
+    cxGrid1Level1->GridView = cxGrid1DBTableView1;
+    grdColunSelecionado = cxGrid1DBTableView1->CreateDBColumn();
+    grdColunSelecionado->SetName(QStringLiteral("grdColunSelecionado"));
+    grdColunSelecionado->DataBinding.FieldName = QStringLiteral("SEL");
+    auto* marca = grdColunSelecionado->SetProperties<TcxCheckBoxProperties>();
+    marca->ValueChecked = QStringLiteral("1");
+    marca->ValueUnchecked = QStringLiteral("0");
+    marca->ImmediatePost = true;
+    for (int i = 0; i < kColunas; ++i) {
+        TcxGridDBColumn* c = cxGrid1DBTableView1->CreateDBColumn();
+        c->SetName(QStringLiteral("cxGrid1DBTableView1Column%1").arg(i + 1));
+        c->Options.Editing = false;
+        grdColunas.push_back(c);
+    }
+    grdAtivo = cxGrid1DBTableView1->CreateDBColumn();
+    grdAtivo->SetName(QStringLiteral("grdAtivo"));
     grdAtivo->Visible = false;
-    DBGrid1->ReadOnly = false;
-    DBGrid1->OnDblClick = [this](TObject*) {
+    grdAtivo->Options.Editing = false;
+    cxGrid1DBTableView1->OnDblClick = [this](TObject*) {
         if (parametrosPesquisa.utilizaMultiplasSelecao && !Query1->IsEmpty()) {
             Query1->Edit();
             Query1->FieldByName(QStringLiteral("SEL"))->AsInteger = 1;
             Query1->Post();
         }
         ModalResult = mrOk;
+    };
+    // The focused row in white on dark blue; inactive rows in red.
+    cxGrid1DBTableView1->OnCustomDrawCell = [this](TcxCustomGridTableView*, TCanvas* canvas,
+                                                   TcxGridTableDataCellViewInfo* info, bool&) {
+        if (info->Focused) {
+            canvas->Brush.Color = TColor(6956042);
+            canvas->Font.Color = clWhite;
+            return;
+        }
+        bool ativo = true;
+        if (ativoVisivel_ && info->GridRecord && !grdAtivo->DataBinding.FieldName.isEmpty())
+            ativo = VarToStr(info->GridRecord->Values(grdAtivo->Index())) == QLatin1String("1");
+        canvas->Font.Color = ativo ? clBlack : clRed;
     };
     OnShow = [this](TObject*) {
         if (Edit_Pesquisa->CanFocus()) {
@@ -89,7 +129,7 @@ TStringList* TF_PesquisaGlobal5Report::Open(const TParametrosSQL& Parametros) {
             p.nomeCampoAtivo = QStringLiteral("ATIVO");
         ativoVisivel_ = !p.nomeCampoAtivo.isEmpty();
         Panel_Ativo->Visible = ativoVisivel_;
-        grdAtivo->FieldName = p.nomeCampoAtivo;
+        grdAtivo->DataBinding.FieldName = p.nomeCampoAtivo;
         MontaComando();
         PreparaParametros(Parametros);
         Query1->Open();
@@ -98,11 +138,14 @@ TStringList* TF_PesquisaGlobal5Report::Open(const TParametrosSQL& Parametros) {
         QStringList nomes = Query1->FieldNames();
         int k = multi ? 1 : 0;
         for (int i = 0; i < kColunas; ++i, ++k) {
-            TColumn* c = DBGrid1->Columns[i + 1];
-            c->FieldName = k < nomes.size() ? nomes[k] : QString();
+            TcxGridDBColumn* c = grdColunas[size_t(i)];
+            c->DataBinding.FieldName = k < nomes.size() ? nomes[k] : QString();
+            c->Caption = k < nomes.size() ? nomes[k] : QString();
             c->Visible = k < nomes.size();
         }
-        if (multi) grdColunSelecionado->Title.Caption.clear();
+        if (multi) grdColunSelecionado->Caption.clear();
+        // Few columns fill the grid's width; more are sized to their contents.
+        cxGrid1DBTableView1->OptionsView.ColumnAutoWidth = nomes.size() <= 3;
         QStringList campos;
         for (const QString& n : nomes)
             if (n.compare(p.nomeCampoAtivo, Qt::CaseInsensitive) != 0 && n.compare(QLatin1String("SEL"), Qt::CaseInsensitive) != 0)

@@ -1,6 +1,7 @@
 #pragma once
 // Global search dialog; created at start-up, one instance for the module.
 #include "framework/U_PesquisaGlobal.h"
+#include "platform/ui/cxGrid.h"
 
 struct TParametrosPesquisa {
     QString Sql;
@@ -22,8 +23,13 @@ public:
     TCheckBox* CK_Ativos;
     TCheckBox* CK_Inativos;
     TSpeedButton *B_SelecionarTodos, *B_DesmarcarTodos, *B_InverterSelecao;
-    TColumn* grdColunSelecionado = nullptr;
-    TColumn* grdAtivo = nullptr;
+    // The rows are shown on the grid pack's grid (the base's DBGrid1 stays hidden).
+    TcxGrid* cxGrid1;
+    TcxGridLevel* cxGrid1Level1;
+    TcxGridDBTableView* cxGrid1DBTableView1;
+    TcxGridDBColumn* grdColunSelecionado = nullptr;
+    std::vector<TcxGridDBColumn*> grdColunas;  // the nine data columns
+    TcxGridDBColumn* grdAtivo = nullptr;
 
     // The chosen values (the caller frees the list), or nullptr when cancelled.
     TStringList* Open(const TParametrosSQL& Parametros = {});

@@ -100,10 +100,13 @@ TEST_F(PesquisaTest, ReportDialogReturnsTheMarkedRows) {
         EXPECT_FALSE(d.Panel_Ativo->Visible());
         EXPECT_EQ(d.Query1->RecordCount(), 3);
         ui::Click(d.B_SelecionarTodos);
-        d.Query1->Locate("CODIGO", "AER");
-        d.Query1->Edit();
-        d.Query1->FieldByName("SEL")->AsInteger = 0;
-        d.Query1->Post();
+        ASSERT_TRUE(d.Query1->Locate("CODIGO", "AER"));
+        const int aer = d.Query1->RecNo() - 1;
+        d.Query1->First();
+        ui::TickCell(d.cxGrid1DBTableView1, aer, d.grdColunSelecionado);  // unmarks it
+        EXPECT_EQ(d.Query1->RecNo() - 1, aer);
+        EXPECT_FALSE(d.cxGrid1DBTableView1->CellChecked(aer, d.grdColunSelecionado));
+        EXPECT_EQ(d.cxGrid1DBTableView1->CellLook((aer + 1) % 3, d.grdColunas[0]).FontColor, clBlack);
         ui::Click(d.B_OK);
     });
     std::unique_ptr<TStringList> r(p->Open({{"placa", 0}}));
@@ -116,6 +119,14 @@ TEST_F(PesquisaTest, ReportDialogReturnsTheMarkedRows) {
     desk.OnModal<TF_PesquisaGlobal5Report>([&](TF_PesquisaGlobal5Report& d) {
         EXPECT_TRUE(d.Panel_Ativo->Visible());
         EXPECT_TRUE(d.Query1->IsEmpty());  // every demo row is inactive
+        ui::Tick(d.CK_Inativos);            // both: every row
+        ASSERT_EQ(d.Query1->RecordCount(), 3);
+        TcxGridDBTableView* v = d.cxGrid1DBTableView1;
+        const TCellLook foco = v->CellLook(0, d.grdColunas[0]);
+        EXPECT_EQ(foco.Color, TColor(6956042));
+        EXPECT_EQ(foco.FontColor, clWhite);
+        EXPECT_EQ(v->CellLook(1, d.grdColunas[0]).FontColor, clRed);
+        ui::Tick(d.CK_Inativos);
         ui::Tick(d.CK_Ativos);
         EXPECT_EQ(desk.LastMessage().Text, "Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
         ui::Click(d.B_Cancela);

@@ -1,6 +1,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/Forms.h"
+#include <algorithm>
 
 // ---- the link ---------------------------------------------------------------
 bool TDBControlLink::BeginChange() {
@@ -341,3 +342,95 @@ void TDBLookupControl::UserSelectKey(const Variant& key) {
 }
 
 void TDBLookupControl::KeyDown(Word& key, TShiftState shift) { TCustomControl::KeyDown(key, shift); }
+
+// ---- control grid -----------------------------------------------------------
+TDBCtrlGrid::TDBCtrlGrid(TComponent* owner) : TCustomPanel(owner) {
+    BevelOuter = bvNone;
+    TabStop = true;
+}
+
+TDBCtrlGrid::~TDBCtrlGrid() = default;
+
+void TDBCtrlGrid::SetRowCount(const int& n) {
+    rowCount_ = std::max(1, n);
+    Scrolled();
+}
+
+void TDBCtrlGrid::SetColCount(const int& n) {
+    colCount_ = std::max(1, n);
+    Scrolled();
+}
+
+int TDBCtrlGrid::RecordCount() const {
+    TDataSet* ds = DataSet();
+    return ds && ds->GetActive() ? ds->RecordCount() : 0;
+}
+
+void TDBCtrlGrid::Scrolled() {
+    // Keeps the current row inside the visible panels, scrolling as little as it can.
+    TDataSet* ds = DataSet();
+    const int n = RecordCount();
+    const int cur = n > 0 ? ds->RecNo() - 1 : -1;
+    if (cur < 0) topRow_ = 0;
+    else if (cur < topRow_) topRow_ = cur;
+    else if (cur >= topRow_ + PanelCount()) topRow_ = cur - PanelCount() + 1;
+    topRow_ = std::clamp(topRow_, 0, std::max(0, n - PanelCount()));
+    Changed();
+}
+
+int TDBCtrlGrid::GetPanelIndex() const {
+    TDataSet* ds = DataSet();
+    if (RecordCount() == 0 || ds->RecNo() < 1) return -1;
+    return ds->RecNo() - 1 - topRow_;
+}
+
+void TDBCtrlGrid::SetPanelIndex(const int& i) {
+    if (i >= 0 && i < PanelCount()) GotoRow(topRow_ + i);
+}
+
+void TDBCtrlGrid::GotoRow(int row) {
+    TDataSet* ds = DataSet();
+    if (row < 0 || row >= RecordCount()) return;
+    if (ds->RecNo() != row + 1) ds->SetRecNo(row + 1);
+}
+
+QString TDBCtrlGrid::FieldNameOf(const TControl* control) const {
+    TDataSource* src = GetDataSource();
+    if (!src) return {};
+    for (TDataLink* l : src->Links()) {
+        if (auto* fl = dynamic_cast<TFieldDataLink*>(l); fl && fl->Control == control) return fl->GetFieldName();
+    }
+    return {};
+}
+
+QString TDBCtrlGrid::PanelText(int row, const TControl* control) {
+    TDataSet* ds = DataSet();
+    if (row < 0 || row >= RecordCount()) return {};
+    const QString name = FieldNameOf(control);
+    if (name.isEmpty()) return control->GetText();
+    TDataSet::TRecordPeek peek(ds, row + 1);
+    TField* f = ds->FindField(name);
+    return peek.Valid() && f ? f->DisplayText() : QString();
+}
+
+void TDBCtrlGrid::PaintPanel(int index) {
+    if (OnPaintPanel) OnPaintPanel(this, index);
+}
+
+void TDBCtrlGrid::UserClickPanel(int row) {
+    GotoRow(row);
+    Click();
+}
+
+void TDBCtrlGrid::KeyDown(Word& key, TShiftState shift) {
+    TCustomPanel::KeyDown(key, shift);
+    TDataSet* ds = DataSet();
+    if (!key || !ds || !ds->GetActive()) return;
+    if (key == VK_INSERT && shift.Empty() && AllowInsert && link_.CanModify()) {
+        ds->Insert();
+        key = 0;
+    } else if (key == VK_DELETE && shift.Contains(ssCtrl) && AllowDelete && link_.CanModify() && !ds->IsEmpty()) {
+        ds->Delete();
+        key = 0;
+    }
+}

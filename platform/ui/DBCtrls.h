@@ -255,3 +255,76 @@ public:
     using TCustomPanel::TCustomPanel;
     TDataSource* DataSource = nullptr;
 };
+
+// ---- control grid -----------------------------------------------------------
+class TDBCtrlGrid;
+using TPaintPanelEvent = std::function<void(TDBCtrlGrid* DBCtrlGrid, int Index)>;
+
+// A control grid: its child controls are one panel's template, repeated for
+// every row of the data source's dataset. The controls themselves show and
+// edit the current row; the other panels show their rows' values. Picking a
+// panel moves the dataset. RowCount x ColCount panels are visible at once.
+class TDBCtrlGrid : public TCustomPanel {
+    ORVEX_CLASS(TDBCtrlGrid, TCustomPanel)
+public:
+    explicit TDBCtrlGrid(TComponent* owner = nullptr);
+    ~TDBCtrlGrid() override;
+
+    TDataSource* GetDataSource() const { return link_.GetDataSource(); }
+    void SetDataSource(TDataSource* const& ds) { link_.SetDataSource(ds); }
+    db::Prop<TDBCtrlGrid, TDataSource*, &TDBCtrlGrid::GetDataSource, &TDBCtrlGrid::SetDataSource> DataSource{this};
+    TDataSet* DataSet() const { return link_.DataSet(); }
+
+    int GetRowCount() const { return rowCount_; }
+    void SetRowCount(const int& n);
+    db::Prop<TDBCtrlGrid, int, &TDBCtrlGrid::GetRowCount, &TDBCtrlGrid::SetRowCount> RowCount{this};
+    int GetColCount() const { return colCount_; }
+    void SetColCount(const int& n);
+    db::Prop<TDBCtrlGrid, int, &TDBCtrlGrid::GetColCount, &TDBCtrlGrid::SetColCount> ColCount{this};
+    int PanelCount() const { return rowCount_ * colCount_; }
+    int PanelHeight = 72;
+    int PanelWidth = 200;
+    bool AllowInsert = true;
+    bool AllowDelete = true;
+    TColor SelectedColor = clWindow;
+
+    // Rows of the dataset (0-based); the row shown in the first visible panel.
+    int RecordCount() const;
+    int TopRow() const { return topRow_; }
+    // The current row's panel among the visible ones (-1 without rows);
+    // setting it moves the dataset to the row of that panel.
+    int GetPanelIndex() const;
+    void SetPanelIndex(const int& i);
+    db::Prop<TDBCtrlGrid, int, &TDBCtrlGrid::GetPanelIndex, &TDBCtrlGrid::SetPanelIndex> PanelIndex{this};
+    // Moves the dataset to a row (as a click on its panel does).
+    void GotoRow(int row);
+    // What a template control shows in a row's panel (its field's text).
+    QString PanelText(int row, const TControl* control);
+    // The template control's field name ("" for a control bound to none).
+    QString FieldNameOf(const TControl* control) const;
+
+    // Runs for each visible panel a desktop draws (Index among the visible panels).
+    TPaintPanelEvent OnPaintPanel;
+    void PaintPanel(int index);
+
+    // What a person does: a click on a row's panel; Insert and Ctrl+Delete.
+    void UserClickPanel(int row);
+    void KeyDown(Word& key, TShiftState shift) override;
+
+private:
+    class GridLink : public TDataLink {
+    public:
+        explicit GridLink(TDBCtrlGrid* g) : g_(g) {}
+    protected:
+        void DataSetChanged() override { g_->Scrolled(); }
+        void RecordChanged(TField*) override { g_->Changed(); }
+        void ActiveChanged() override { g_->Scrolled(); }
+    private:
+        TDBCtrlGrid* g_;
+    };
+    void Scrolled();
+    GridLink link_{this};
+    int rowCount_ = 3;
+    int colCount_ = 1;
+    int topRow_ = 0;
+};

@@ -163,7 +163,9 @@ QString TCustomDBGrid::CellText(int row, int visibleCol) { return CellLook(row, 
 
 void TCustomDBGrid::DefaultDrawColumnCell(const TRect& rect, int, TColumn* column, TGridDrawState) {
     TField* f = column ? column->Field() : nullptr;
-    Canvas.TextRect(rect, rect.Left + 2, rect.Top + 2, f ? f->DisplayText() : QString());
+    QString text = f ? f->DisplayText() : QString();
+    if (f && column->CheckBox) text = f->GetAsString() == column->ValueChecked ? QStringLiteral("[X]") : QStringLiteral("[ ]");
+    Canvas.TextRect(rect, rect.Left + 2, rect.Top + 2, text);
 }
 
 TCellLook TCustomDBGrid::CellLook(int row, int visibleCol) {
@@ -222,6 +224,25 @@ void TCustomDBGrid::UserEditCell(int row, int visibleCol, const QString& text) {
     if (!CanEditCell(visibleCol)) return;
     if (!link_.Edit()) return;
     Fields(visibleCol)->SetText(text);
+}
+
+bool TCustomDBGrid::CellChecked(int row, int visibleCol) {
+    TDataSet* ds = DataSet();
+    TColumn* col = VisibleColumn(visibleCol);
+    if (!ds || !ds->GetActive() || !col || !col->CheckBox) return false;
+    TDataSet::TRecordPeek peek(ds, row + 1);
+    TField* f = col->Field();
+    return peek.Valid() && f && f->GetAsString() == col->ValueChecked;
+}
+
+void TCustomDBGrid::UserTickCell(int row, int visibleCol) {
+    TColumn* col = VisibleColumn(visibleCol);
+    if (!col || !col->CheckBox) throw Exception(QStringLiteral("%1: column %2 is not a check box").arg(Name()).arg(visibleCol));
+    GotoRow(row);
+    SetSelectedIndex(visibleCol);
+    if (!CanEditCell(visibleCol) || !link_.Edit()) return;
+    TField* f = col->Field();
+    f->SetAsString(f->GetAsString() == col->ValueChecked ? col->ValueUnchecked : col->ValueChecked);
 }
 
 bool TCustomDBGrid::WantsKey(Word key, TShiftState) const {

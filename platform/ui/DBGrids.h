@@ -61,6 +61,11 @@ public:
     TFont Font;
     TAlignment Alignment = taLeftJustify;
     TStringList PickList;
+    // A check-box column: ticked while the field's text is ValueChecked;
+    // ticking writes ValueChecked or ValueUnchecked.
+    bool CheckBox = false;
+    QString ValueChecked = QStringLiteral("1");
+    QString ValueUnchecked = QStringLiteral("0");
     TCustomDBGrid* Grid() const { return grid_; }
     TField* Field() const;
     int Index() const;
@@ -162,6 +167,8 @@ public:
     TCellLook CellLook(int row, int visibleCol);
     void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn* column, TGridDrawState state);
     bool CanEditCell(int visibleCol) const;
+    // Whether a check-box column's cell is ticked.
+    bool CellChecked(int row, int visibleCol);
 
     TDBGridClickEvent OnTitleClick;
     TDBGridClickEvent OnCellClick;
@@ -175,6 +182,8 @@ public:
     void UserClickTitle(int visibleCol);
     // Types a cell's new text: the dataset goes into edit, the field takes the text.
     void UserEditCell(int row, int visibleCol, const QString& text);
+    // Ticks or unticks a check-box column's cell: the row goes into edit.
+    void UserTickCell(int row, int visibleCol);
     void KeyDown(Word& key, TShiftState shift) override;
     bool WantsKey(Word key, TShiftState shift) const override;
     void DoExit() override;

@@ -538,6 +538,95 @@ TEST_F(GridTest, DBGridRowsFollowTheDatasetWithBookmarksDrawingAndTitles) {
     EXPECT_EQ(q.FieldByName("DESCRICAO")->AsString, "Novo");
 }
 
+TEST_F(GridTest, ControlGridPanelsCheckBoxColumnsAndLookupLists) {
+    auto* cg = new TDBCtrlGrid(form);
+    cg->SetName("DBCtrlGrid1");
+    cg->Parent = form;
+    cg->DataSource = &ds;
+    cg->RowCount = 2;
+    auto* edit = new TDBEdit(form);
+    edit->SetName("DBEdit1");
+    edit->Parent = cg;
+    edit->DataSource = &ds;
+    edit->DataField = "DESCRICAO";
+    auto* valor = new TDBText(form);
+    valor->Parent = cg;
+    valor->DataSource = &ds;
+    valor->DataField = "VALOR";
+    QList<int> painted;
+    cg->OnPaintPanel = [&](TDBCtrlGrid*, int i) { painted << i; };
+    form->Show();
+
+    EXPECT_EQ(cg->RecordCount(), 3);
+    EXPECT_EQ(cg->PanelCount(), 2);
+    EXPECT_EQ(cg->PanelIndex(), 0);
+    EXPECT_EQ(cg->PanelText(1, edit), "Porcas");
+    EXPECT_EQ(cg->PanelText(2, valor), "30,25");
+    ui::PickRow(cg, 2);  // scrolls: rows 1 and 2 are visible
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_EQ(cg->TopRow(), 1);
+    EXPECT_EQ(cg->PanelIndex(), 1);
+    EXPECT_EQ(edit->Text(), "Arruelas");  // the template shows the current row
+    ui::Retype(edit, "Anilhas");
+    ui::PickRow(cg, 0);  // moving on writes the panel's text
+    EXPECT_EQ(cg->TopRow(), 0);
+    EXPECT_EQ(cg->PanelText(2, edit), "Anilhas");
+    EXPECT_EQ(edit->Text(), "Parafusos");
+    cg->PanelIndex = 1;
+    EXPECT_EQ(q.RecNo(), 2);
+    cg->PaintPanel(1);
+    EXPECT_EQ(painted, QList<int>{1});
+    EXPECT_THROW(ui::PickRow(cg, 3), EDesktopFailure);
+    cg->AllowInsert = false;  // a grid that refuses new rows
+    ui::Focus(cg);
+    ui::PressKey(form, VK_INSERT);
+    EXPECT_EQ(q.State(), dsBrowse);
+    cg->AllowInsert = true;
+    ui::PressKey(form, VK_INSERT);
+    EXPECT_EQ(q.State(), dsInsert);
+    q.Cancel();
+
+    auto* grid = new TDBGrid(form);
+    grid->Parent = form;
+    grid->DataSource = &ds;
+    auto* ativo = grid->Columns.Add();
+    ativo->FieldName = "ATIVO";
+    ativo->CheckBox = true;
+    grid->Columns.Add()->FieldName = "DESCRICAO";
+    EXPECT_TRUE(grid->CellChecked(0, 0));
+    EXPECT_FALSE(grid->CellChecked(1, 0));
+    EXPECT_FALSE(grid->CellChecked(0, 1));  // not a check-box column
+    ui::TickCell(grid, 1, 0);
+    EXPECT_EQ(q.RecNo(), 2);
+    EXPECT_EQ(q.State(), dsEdit);
+    EXPECT_EQ(q.FieldByName("ATIVO")->AsString, "1");
+    ui::TickCell(grid, 1, 0);
+    EXPECT_EQ(q.FieldByName("ATIVO")->AsString, "0");
+    ativo->ValueChecked = "S";  // other stored values
+    ativo->ValueUnchecked = "N";
+    q.Cancel();
+    grid->ReadOnly = true;
+    ui::TickCell(grid, 0, 0);
+    EXPECT_EQ(q.State(), dsBrowse);
+
+    TQuery fq;
+    fq.DatabaseName = "Data_Base";
+    fq.SQL->SetText("SELECT CODIGO, NOME FROM ORVEX_MAT.FORNECEDOR ORDER BY CODIGO");
+    fq.Open();
+    TDataSource fds;
+    fds.DataSet = &fq;
+    auto* look = new TcxLookupComboBox(form);
+    look->Properties().ListSource = &fds;
+    look->Properties().KeyFieldNames = "CODIGO";
+    look->Properties().ListFieldNames = "CODIGO;NOME";
+    look->Properties().ListFieldIndex = 1;
+    EXPECT_EQ(look->ListTexts(), (QStringList{"Aço Forte", "Metal Sul"}));
+    EXPECT_EQ(look->ListKeys(), (QVariantList{10, 20}));
+    EXPECT_EQ(fq.RecNo(), 1);  // listing never moves the list
+    auto* texto = new TcxTextEdit(form);
+    EXPECT_TRUE(texto->ListTexts().isEmpty());
+}
+
 TEST_F(GridTest, TableViewFootersSelectionCellHandlersAndColumnKinds) {
     auto* grid = new TcxGrid(form);
     grid->Parent = form;

@@ -128,6 +128,9 @@ bool SelectDirectory(const QString& caption, const QString& root, QString& direc
 
 void Sleep(int ms) { CurrentDesktop().Sleep(ms); }
 void PauseWithRepaint(int ms) { CurrentDesktop().Pause(ms); }
+void Beep() {
+    if (HasDesktop()) CurrentDesktop().Beep();
+}
 
 QString TClipboard::AsText() const { return CurrentDesktop().ClipboardText(); }
 void TClipboard::SetAsText(const QString& text) { CurrentDesktop().SetClipboardText(text); }

@@ -76,6 +76,8 @@ public:
     virtual void ProcessMessages() = 0;
     // Shows a control's current state at once, outside the event loop.
     virtual void Repaint(TControl* control) {}
+    // The system beep (a refused key, a value out of range).
+    virtual void Beep() {}
 
     // The clock in milliseconds since the desktop started; Now() follows it.
     virtual qint64 ClockMs() = 0;
@@ -103,6 +105,8 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 bool SelectDirectory(const QString& caption, const QString& root, QString& directory);
 void Sleep(int ms);
+// The desktop's beep; nothing without a desktop.
+void Beep();
 // Waits ms while the screen repaints and timers run.
 void PauseWithRepaint(int ms);
 

@@ -5,6 +5,8 @@
 
 namespace {
 int gDispatchDepth = 0;
+std::function<void()> gDispatchObserver;
+int gLoopDepth = 0;  // the dispatch depth the running modal loop started at
 
 template <class T> void EraseFrom(std::vector<T*>& v, T* p) { v.erase(std::remove(v.begin(), v.end(), p), v.end()); }
 }  // namespace
@@ -54,6 +56,8 @@ void TCustomForm::SetVisible(bool v) {
         inShow_ = false;
         // A modal show tells the desktop through RunModal instead.
         if (!modal_ && HasDesktop()) CurrentDesktop().ShowForm(this);
+        // A window made visible is the active one, as Show makes it.
+        if (!modal_ && !Parent()) Activate();
     } else {
         if (OnHide) OnHide(this);
         Deactivate();
@@ -320,4 +324,16 @@ void Dispatch(TObject* sender, const std::function<void()>& action) {
         }
     }
     if (gDispatchDepth == 0) Application->FreeReleasedForms();
+    if (gDispatchDepth == gLoopDepth && gDispatchObserver) {
+        std::function<void()> observer = gDispatchObserver;  // may replace itself
+        observer();
+    }
+}
+
+TDispatchLoopScope::TDispatchLoopScope() : saved_(gLoopDepth) { gLoopDepth = gDispatchDepth; }
+TDispatchLoopScope::~TDispatchLoopScope() { gLoopDepth = saved_; }
+
+std::function<void()> SetDispatchObserver(std::function<void()> observer) {
+    std::swap(gDispatchObserver, observer);
+    return observer;
 }

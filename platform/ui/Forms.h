@@ -184,6 +184,22 @@ extern TScreen* Screen;
 // was set closes, and released forms are freed when the outermost event ends.
 void Dispatch(TObject* sender, const std::function<void()>& action);
 int DispatchDepth();
+// Called each time the outermost dispatched event is over, after released
+// forms were freed (a desktop brings its windows in line there). Returns the
+// observer it replaces; an empty function removes it.
+std::function<void()> SetDispatchObserver(std::function<void()> observer);
+// A desktop's modal loop: while it runs, the events it dispatches count as
+// outermost for the observer (the event that opened the loop is still running).
+class TDispatchLoopScope {
+public:
+    TDispatchLoopScope();
+    ~TDispatchLoopScope();
+    TDispatchLoopScope(const TDispatchLoopScope&) = delete;
+    TDispatchLoopScope& operator=(const TDispatchLoopScope&) = delete;
+
+private:
+    int saved_;
+};
 
 // Failures of a desktop or of the user-action API that are the test's (or the
 // program's) mistake, not the screen's: the dispatcher lets them through.

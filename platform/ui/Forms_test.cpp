@@ -251,6 +251,41 @@ TEST_F(FormsTest, EAbortIsSilentAndOtherErrorsReachTheHandlerOnce) {
     EXPECT_EQ(Application->ExceptionLog.size(), 1);
 }
 
+TEST_F(FormsTest, VisibleShowsAndActivatesAsShowAndTheObserverRunsAfterEachOutermostEvent) {
+    form->Visible = true;
+    EXPECT_EQ(form->log.count("show"), 1);
+    EXPECT_EQ(desk.Shows, QStringList{"TF_Dialogo"});
+    EXPECT_TRUE(form->Active());
+    EXPECT_EQ(Screen->ActiveForm(), form);
+    EXPECT_NE(form->ActiveControl(), nullptr);
+
+    int ends = 0;
+    std::function<void()> previous = SetDispatchObserver([&] { ++ends; });
+    form->onGrava = [&] {
+        Dispatch(form, [] { Beep(); });  // a nested event is not the end
+        EXPECT_EQ(ends, 0);
+    };
+    ui::Click(form->B_Grava);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(desk.Beeps, 1);
+    form->onGrava = [] { throw Exception("falhou"); };
+    ui::Click(form->B_Grava);  // also after an error was handled
+    EXPECT_EQ(ends, 2);
+    form->Visible = false;
+    desk.OnModal<TF_Dialogo>([&](TF_Dialogo& f) {  // a modal loop's events end there
+        f.onGrava = [] {};
+        ui::Click(f.B_Grava);
+        EXPECT_EQ(ends, 3);
+        f.Close();
+    });
+    form->ShowModal();
+    SetDispatchObserver(previous);
+    const int seen = ends;
+    form->Show();
+    ui::Click(form->B_Grava);
+    EXPECT_EQ(ends, seen);
+}
+
 TEST_F(FormsTest, UnexpectedModalFormAndUnansweredQuestionFailWithTheirNames) {
     try {
         form->ShowModal();

@@ -406,6 +406,18 @@ void EditCell(TCustomDBGrid* grid, int row, int visibleColumn, const QString& te
     OnGrid(grid, [&] { grid->UserEditCell(row, visibleColumn, text); });
 }
 
+void PickRow(TDBCtrlGrid* grid, int row) {
+    CheckRow(row, grid->RecordCount(), grid);
+    CheckReachable(grid);
+    if (!EffectivelyEnabled(grid)) return;
+    Dispatch(grid, [&] { grid->UserClickPanel(row); });
+}
+
+void TickCell(TCustomDBGrid* grid, int row, int visibleColumn) {
+    CheckRow(row, grid->RowCount(), grid);
+    OnGrid(grid, [&] { grid->UserTickCell(row, visibleColumn); });
+}
+
 void PickRow(TcxCustomGridTableView* view, int row, TShiftState shift) {
     ClickCell(view, row, view->Controller.GetFocusedColumn(), shift);
 }

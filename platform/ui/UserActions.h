@@ -62,6 +62,10 @@ void PickRow(TCustomDBGrid* grid, int row, TShiftState shift = {});
 void DblClickRow(TCustomDBGrid* grid, int row);
 void ClickTitle(TCustomDBGrid* grid, int visibleColumn);
 void EditCell(TCustomDBGrid* grid, int row, int visibleColumn, const QString& text);
+// Clicks the box of a check-box column's cell.
+void TickCell(TCustomDBGrid* grid, int row, int visibleColumn);
+// Control grids: a click on the panel of a row (0-based among the dataset's rows).
+void PickRow(TDBCtrlGrid* grid, int row);
 // Grid-pack views (the grid control holding the view takes the focus).
 void PickRow(TcxCustomGridTableView* view, int row, TShiftState shift = {});
 void ClickCell(TcxCustomGridTableView* view, int row, TcxGridColumn* column, TShiftState shift = {});

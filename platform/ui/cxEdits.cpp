@@ -159,6 +159,16 @@ void TcxCustomEdit::UserChooseKey(const Variant& key) {
     if (link_.Field()) link_.UpdateRecord();
 }
 
+QStringList TcxCustomEdit::ListTexts() const {
+    auto* p = dynamic_cast<const TcxLookupComboBoxProperties*>(props_.get());
+    return p ? p->ListTexts() : QStringList();
+}
+
+QVariantList TcxCustomEdit::ListKeys() const {
+    auto* p = dynamic_cast<const TcxLookupComboBoxProperties*>(props_.get());
+    return p ? p->ListKeys() : QVariantList();
+}
+
 void TcxCustomEdit::UserClickButton(int index) {
     if (auto* p = dynamic_cast<TcxButtonEditProperties*>(props_.get()); p && p->OnButtonClick) p->OnButtonClick(this, index);
 }

@@ -59,6 +59,9 @@ public:
     void Click() override;                 // a check box toggles
     void UserChooseIndex(int index);       // radio group or combo item
     void UserChooseKey(const Variant& key);  // lookup row
+    // A lookup's drop-down rows (empty for other kinds).
+    QStringList ListTexts() const;
+    QVariantList ListKeys() const;
     void UserClickButton(int index = 0);   // button edit
 
     void DoEnter() override;

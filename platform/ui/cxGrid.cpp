@@ -33,6 +33,30 @@ QString TcxLookupComboBoxProperties::DisplayText(const Variant& value, TField*) 
     return VarToStr(ds->Lookup(KeyFieldNames, value, shown));
 }
 
+namespace {
+QVariantList LookupColumn(const TcxLookupComboBoxProperties& p, const QString& name) {
+    QVariantList out;
+    TDataSet* ds = p.ListSource ? p.ListSource->GetDataSet() : nullptr;
+    TField* f = ds && ds->GetActive() ? ds->FindField(name) : nullptr;
+    const int n = f ? ds->RecordCount() : 0;
+    for (int r = 1; r <= n; ++r) {
+        TDataSet::TRecordPeek peek(ds, r);
+        if (peek.Valid()) out.append(f->GetAsVariant());
+    }
+    return out;
+}
+}  // namespace
+
+QStringList TcxLookupComboBoxProperties::ListTexts() const {
+    QStringList fields = ListFieldNames.split(';');
+    QStringList out;
+    for (const Variant& v : LookupColumn(*this, fields.value(std::clamp(ListFieldIndex, 0, int(fields.size()) - 1))))
+        out.append(VarToStr(v));
+    return out;
+}
+
+QVariantList TcxLookupComboBoxProperties::ListKeys() const { return LookupColumn(*this, KeyFieldNames.section(';', 0, 0)); }
+
 QString TcxCurrencyEditProperties::DisplayText(const Variant& value, TField* field) const {
     if (VarIsNull(value)) return {};
     if (!DisplayFormat.isEmpty()) return FormatFloat(DisplayFormat, VarToFloat(value));

@@ -99,6 +99,9 @@ public:
     QString ListFieldNames;    // several separated by ";"
     int ListFieldIndex = 0;    // the one shown
     QString DisplayText(const Variant& value, TField* field) const override;
+    // The drop-down's rows: the shown texts and their keys, in the list's order.
+    QStringList ListTexts() const;
+    QVariantList ListKeys() const;
 };
 
 class TcxCurrencyEditProperties : public TcxCustomEditProperties {

@@ -71,7 +71,7 @@ namespace {
 
 enum class Kind {
     Form, Label, Edit, Memo, Check, Radio, RadioGroup, Combo, Lookup, List, Button, Speed, Tool, Pages, Sheet,
-    Panel, Group, ToolBar, Status, Date, Progress, Image, DBGrid, CxGrid, VGrid, CxEdit, Shape, Blank
+    Panel, Group, ToolBar, Status, Date, Progress, Image, DBGrid, CxGrid, VGrid, CtrlGrid, CxEdit, Shape, Blank
 };
 
 Kind KindOf(TControl* c) {
@@ -79,6 +79,7 @@ Kind KindOf(TControl* c) {
     if (auto* f = dynamic_cast<TCustomForm*>(c)) return f->Parent() ? Kind::Panel : Kind::Form;
     if (dynamic_cast<TcxCustomEdit*>(c)) return Kind::CxEdit;
     if (dynamic_cast<TCustomDBGrid*>(c)) return Kind::DBGrid;
+    if (dynamic_cast<TDBCtrlGrid*>(c)) return Kind::CtrlGrid;
     if (dynamic_cast<TcxGrid*>(c)) return Kind::CxGrid;
     if (dynamic_cast<TcxDBVerticalGrid*>(c)) return Kind::VGrid;
     if (dynamic_cast<TDBLookupControl*>(c)) return Kind::Lookup;
@@ -217,6 +218,7 @@ struct QtDesktop::Impl : QObject {
     QHash<TTimer*, QTimer*> timers;
     QElapsedTimer clock;
     QTimer heartbeat;
+    std::function<void()> previousObserver;
     Watcher watcher{this};
     int syncing = 0;
     bool syncScheduled = false;
@@ -234,6 +236,7 @@ struct QtDesktop::Impl : QObject {
     void SyncChildren(View* v);
     void SyncMenu(View* v, FormWindow* win);
     void SyncDBGrid(View* v);
+    void SyncCtrlGrid(View* v);
     void SyncCxGrid(View* v);
     void SyncVGrid(View* v);
     void Layout(View* v);
@@ -543,6 +546,39 @@ View* QtDesktop::Impl::Build(TControl* c, QWidget* parent) {
         w = l;
         break;
     }
+    case Kind::CtrlGrid: {
+        // Every row's panel as a line of the table; the template's own
+        // controls below it edit the current row.
+        auto* cg = static_cast<TDBCtrlGrid*>(c);
+        auto* box = new QWidget(parent);
+        auto* lay = new QVBoxLayout(box);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(2);
+        auto* t = new QTableWidget(box);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->verticalHeader()->setVisible(false);
+        t->verticalHeader()->setDefaultSectionSize(20);
+        lay->addWidget(t, 1);
+        auto* f = new Container<QFrame>(box);
+        f->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        f->setMinimumHeight(std::max(24, cg->PanelHeight));
+        f->relayout = [this, c] {
+            if (View* pv = views.value(c)) Layout(pv);
+        };
+        lay->addWidget(f, 0);
+        connect(t, &QTableWidget::cellClicked, this, [this, cg](int row, int) {
+            if (!Alive(cg) || syncing) return;
+            Act([cg, row] { ui::PickRow(cg, row); });
+            SyncAll();
+        });
+        v->table = t;
+        v->inner = f;
+        owners.insert(t, c);
+        w = box;
+        break;
+    }
     case Kind::DBGrid:
     case Kind::CxGrid:
     case Kind::VGrid: {
@@ -591,8 +627,12 @@ View* QtDesktop::Impl::Build(TControl* c, QWidget* parent) {
             connect(t, &QTableWidget::itemChanged, this, [this, g, t](QTableWidgetItem* item) {
                 if (!Alive(g) || syncing) return;
                 int row = t->row(item), col = t->column(item);
-                QString text = item->text();
-                Act([g, row, col, text] { ui::EditCell(g, row, col, text); });
+                if (TColumn* vc = g->VisibleColumn(col); vc && vc->CheckBox) {
+                    Act([g, row, col] { ui::TickCell(g, row, col); });
+                } else {
+                    QString text = item->text();
+                    Act([g, row, col, text] { ui::EditCell(g, row, col, text); });
+                }
                 ScheduleSync();
             });
         } else if (v->kind == Kind::CxGrid) {
@@ -657,6 +697,19 @@ View* QtDesktop::Impl::Build(TControl* c, QWidget* parent) {
             connect(cb, &QComboBox::activated, this, [this, e](int i) {
                 if (!Alive(e) || syncing) return;
                 Act([e, i] { ui::Choose(e, i); });
+                SyncAll();
+            });
+            w = cb;
+            break;
+        }
+        case TcxCustomEdit::kLookup: {
+            auto* cb = new QComboBox(parent);
+            connect(cb, &QComboBox::activated, this, [this, e](int i) {
+                if (!Alive(e) || syncing) return;
+                Act([e, i] {
+                    QVariantList keys = e->ListKeys();
+                    if (i >= 0 && i < keys.size()) ui::ChooseKey(e, keys.at(i));
+                });
                 SyncAll();
             });
             w = cb;
@@ -1105,6 +1158,7 @@ void QtDesktop::Impl::SyncView(View* v) {
         break;
     }
     case Kind::DBGrid: SyncDBGrid(v); break;
+    case Kind::CtrlGrid: SyncCtrlGrid(v); break;
     case Kind::CxGrid: SyncCxGrid(v); break;
     case Kind::VGrid: SyncVGrid(v); break;
     case Kind::CxEdit: {
@@ -1148,6 +1202,19 @@ void QtDesktop::Impl::SyncView(View* v) {
             SetItems(cb, items);
             if (cb->currentIndex() != e->ItemIndex()) cb->setCurrentIndex(e->ItemIndex());
             cb->setEnabled(c->Enabled() && !ro);
+            break;
+        }
+        case TcxCustomEdit::kLookup: {
+            auto* cb = static_cast<QComboBox*>(w);
+            SetItems(cb, e->ListTexts());
+            const Variant key = e->EditValue();
+            const QVariantList keys = e->ListKeys();
+            int index = -1;
+            for (int i = 0; !VarIsNull(key) && index < 0 && i < keys.size(); ++i)
+                if (keys[i] == key || VarToStr(keys[i]) == VarToStr(key)) index = i;
+            if (cb->currentIndex() != index) cb->setCurrentIndex(index);
+            cb->setEnabled(c->Enabled() && !ro);
+            Paint(w, e->Style.Color, e->Style.Font, QPalette::Base, true);
             break;
         }
         case TcxCustomEdit::kMemo: {
@@ -1260,6 +1327,9 @@ void QtDesktop::Impl::SyncDBGrid(View* v) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             TCellLook look = g->CellLook(r, c);
+            TColumn* vc = g->VisibleColumn(c);
+            const bool check = vc && vc->CheckBox;
+            if (check) look.Text.clear();  // the box shows the value
             auto* item = t->item(r, c);
             if (!item) t->setItem(r, c, item = new QTableWidgetItem);
             if (item->text() != look.Text) item->setText(look.Text);
@@ -1267,8 +1337,12 @@ void QtDesktop::Impl::SyncDBGrid(View* v) {
             if (item->background().color() != bg) item->setBackground(bg);
             if (item->foreground().color() != fg) item->setForeground(fg);
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (editable && g->CanEditCell(c)) flags |= Qt::ItemIsEditable;
+            if (editable && g->CanEditCell(c)) flags |= check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
             if (item->flags() != flags) item->setFlags(flags);
+            if (check) {
+                const Qt::CheckState state = g->CellChecked(r, c) ? Qt::Checked : Qt::Unchecked;
+                if (!item->data(Qt::CheckStateRole).isValid() || item->checkState() != state) item->setCheckState(state);
+            }
             if (look.FontStyle & fsBold) {
                 QFont f = item->font();
                 f.setBold(true);
@@ -1278,6 +1352,38 @@ void QtDesktop::Impl::SyncDBGrid(View* v) {
     }
     int row = g->Row();
     if (row >= 0 && row < rows && t->currentRow() != row) t->setCurrentCell(row, std::clamp(g->SelectedIndex(), 0, std::max(0, cols - 1)));
+}
+
+void QtDesktop::Impl::SyncCtrlGrid(View* v) {
+    auto* g = static_cast<TDBCtrlGrid*>(v->control);
+    QTableWidget* t = v->table;
+    if (!t) return;
+    std::vector<TControl*> bound;
+    QStringList titles;
+    for (TControl* c : g->ControlList()) {
+        const QString name = g->FieldNameOf(c);
+        if (name.isEmpty() || !c->Visible()) continue;
+        bound.push_back(c);
+        titles << name;
+    }
+    const int rows = g->RecordCount();
+    t->setColumnCount(int(bound.size()));
+    t->setRowCount(rows);
+    for (int c = 0; c < int(bound.size()); ++c) {
+        auto* h = t->horizontalHeaderItem(c);
+        if (!h) t->setHorizontalHeaderItem(c, h = new QTableWidgetItem(titles[c]));
+        else if (h->text() != titles[c]) h->setText(titles[c]);
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < int(bound.size()); ++c) {
+            const QString text = g->PanelText(r, bound[size_t(c)]);
+            auto* item = t->item(r, c);
+            if (!item) t->setItem(r, c, item = new QTableWidgetItem);
+            if (item->text() != text) item->setText(text);
+        }
+    }
+    const int row = g->PanelIndex() < 0 ? -1 : g->TopRow() + g->PanelIndex();
+    if (row >= 0 && row < rows && t->currentRow() != row) t->setCurrentCell(row, 0);
 }
 
 void QtDesktop::Impl::SyncCxGrid(View* v) {
@@ -1646,7 +1752,12 @@ QtDesktop::QtDesktop() : d(std::make_unique<Impl>()) {
     d->previousDesktop = SetDesktop(this);
     qApp->installEventFilter(d.get());
     for (TTimer* t : TTimer::All()) TimerChanged(t);
-    // A safety net for changes made outside the events the desktop runs.
+    // The windows follow the model right after every event it runs.
+    d->previousObserver = SetDispatchObserver([this] {
+        if (d->syncing) d->ScheduleSync();
+        else d->SyncAll();
+    });
+    // A safety net for changes made outside any dispatched event.
     d->heartbeat.setInterval(250);
     QObject::connect(&d->heartbeat, &QTimer::timeout, d.get(), [this] {
         if (!d->windows.isEmpty()) d->SyncAll();
@@ -1656,6 +1767,7 @@ QtDesktop::QtDesktop() : d(std::make_unique<Impl>()) {
 
 QtDesktop::~QtDesktop() {
     d->closing = true;
+    SetDispatchObserver(std::move(d->previousObserver));
     d->heartbeat.stop();
     qApp->removeEventFilter(d.get());
     for (Impl::Loop* l : d->loops) l->loop->quit();
@@ -1696,6 +1808,11 @@ QTableWidget* QtDesktop::FooterOf(const TControl* grid) const {
 
 void QtDesktop::Sync() { d->SyncAll(); }
 
+void QtDesktop::Beep() {
+    ++Beeps;
+    QApplication::beep();
+}
+
 void QtDesktop::ShowForm(TCustomForm* form) {
     if (form->Parent()) {
         d->SyncAll();  // shown inside its parent
@@ -1722,6 +1839,7 @@ void QtDesktop::RunModal(TCustomForm* form) {
     win->raise();
     win->activateWindow();
     QEventLoop loop;
+    TDispatchLoopScope scope;
     Impl::Loop entry{form, &loop};
     d->loops.push_back(&entry);
     while (!entry.gone && !d->closing && form->Modal() && !form->ModalEnded()) loop.exec();

@@ -65,6 +65,9 @@ public:
     void Pause(int ms) override;
     void TimerChanged(TTimer* timer) override;
     void TimerDestroyed(TTimer* timer) override;
+    // QApplication::beep; counted in Beeps.
+    void Beep() override;
+    int Beeps = 0;
 
     struct Impl;
 

@@ -7,11 +7,13 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UserActions.h"
+#include "platform/ui/cxEdits.h"
 #include "platform/ui/cxGrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
@@ -408,6 +410,90 @@ TEST_F(QtDesktopTest, GridsShowTheRowsFooterAndColoursAndPickingARowMovesTheData
     Key(grid, Qt::Key_Down);
     EXPECT_EQ(f->Q_Nota->RecNo(), 2);
     EXPECT_EQ(grid->currentRow(), 1);
+}
+
+TEST_F(QtDesktopTest, ControlGridCheckBoxColumnLookupEditorBeepAndSyncRightAfterEachEvent) {
+    TQuery q;
+    q.DatabaseName = "Data_Base";
+    q.SQL->SetText("SELECT ID, DESCRICAO, CASE WHEN ID = 2 THEN '1' ELSE '0' END MARCA FROM ORVEX_MAT.NOTA ORDER BY ID");
+    q.CachedUpdates = true;
+    TDataSource ds;
+    ds.DataSet = &q;
+    q.Open();
+    TQuery lq;
+    lq.DatabaseName = "Data_Base";
+    lq.SQL->SetText("SELECT ID, DESCRICAO FROM ORVEX_MAT.NOTA ORDER BY ID");
+    lq.Open();
+    TDataSource lds;
+    lds.DataSet = &lq;
+
+    auto* f = new TForm(Application);
+    f->SetName("F_Extra");
+    f->Width = 500;
+    f->Height = 420;
+    auto* cg = new TDBCtrlGrid(f);
+    cg->Parent = f;
+    cg->Align = alTop;
+    cg->Height = 160;
+    cg->DataSource = &ds;
+    auto* e = new TDBEdit(f);
+    e->SetName("DBEdit1");
+    e->Parent = cg;
+    e->DataSource = &ds;
+    e->DataField = "DESCRICAO";
+    e->SetBounds(4, 4, 120, 21);
+    auto* grid = new TDBGrid(f);
+    grid->Parent = f;
+    grid->Align = alClient;
+    grid->DataSource = &ds;
+    TColumn* marca = grid->Columns.Add();
+    marca->FieldName = "MARCA";
+    marca->CheckBox = true;
+    grid->Columns.Add()->FieldName = "DESCRICAO";
+    auto* look = new TcxLookupComboBox(f);
+    look->Parent = f;
+    look->Align = alBottom;
+    look->Properties().ListSource = &lds;
+    look->Properties().KeyFieldNames = "ID";
+    look->Properties().ListFieldNames = "DESCRICAO";
+    auto* label = new TLabel(f);
+    label->Parent = f;
+    label->Align = alBottom;
+    f->Show();
+    QCoreApplication::processEvents();
+
+    // Each row's panel is a line; a click on one moves the dataset and the template follows.
+    QTableWidget* panels = desk->TableOf(cg);
+    ASSERT_NE(panels, nullptr);
+    ASSERT_EQ(panels->rowCount(), 3);
+    EXPECT_EQ(panels->item(1, 0)->text(), "Porcas");
+    MouseClick(panels->viewport(), panels->visualItemRect(panels->item(2, 0)).center());
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_EQ(Widget<QLineEdit>(e)->text(), "Arruelas");
+
+    QTableWidget* t = desk->TableOf(grid);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->item(1, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(t->item(0, 0)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(t->item(0, 0)->text().isEmpty());
+    t->item(0, 0)->setCheckState(Qt::Checked);  // what a click on the box does
+    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_EQ(q.FieldByName("MARCA")->AsString, "1");
+
+    auto* combo = Widget<QComboBox>(look);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(1), "Porcas");
+    EXPECT_EQ(combo->currentIndex(), -1);
+    emit combo->activated(1);
+    EXPECT_EQ(look->EditValue().toInt(), 2);
+
+    // A model event shows at once, without waiting for the safety timer.
+    Dispatch(f, [&] { label->Caption = "depois"; });
+    EXPECT_EQ(Widget<QLabel>(label)->text(), "depois");
+    Dispatch(f, [] { Beep(); });
+    EXPECT_EQ(desk->Beeps, 1);
+    f->Free();
 }
 
 // A small dialog shown modally from a button of the main form.

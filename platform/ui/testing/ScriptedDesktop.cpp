@@ -17,6 +17,7 @@ void ScriptedDesktop::RunModal(TCustomForm* form) {
     auto it = scripts_.find(cls);
     if (it == scripts_.end()) throw EDesktopFailure(QStringLiteral("unexpected modal form %1").arg(ui::Describe(form)));
     Script script = it->second;  // a script may register others while it runs
+    TDispatchLoopScope scope;    // the script is the form's modal loop
     script(*form);
     if (!form->ModalEnded() && form->ModalResult != mrNone) Dispatch(form, [form] { form->CheckModalEnd(); });
     if (!form->ModalEnded())

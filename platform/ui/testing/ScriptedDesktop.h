@@ -74,6 +74,8 @@ public:
     void SetNow(TDateTime now);
     std::vector<TCursor> CursorLog;
     int ProcessMessagesCount = 0;
+    // Times the screen beeped.
+    int Beeps = 0;
     QString Clipboard;
 
     // ---- Desktop ----
@@ -94,6 +96,7 @@ public:
     qint64 ClockMs() override { return clock_; }
     void Sleep(int ms) override { clock_ += std::max(0, ms); }
     void Pause(int ms) override { AdvanceClock(ms); }
+    void Beep() override { ++Beeps; }
 
 private:
     struct Reply {
