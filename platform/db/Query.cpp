@@ -11,8 +11,9 @@ namespace {
 [[noreturn]] void Raise(const QString& m) { throw EDatabaseError(m); }
 
 std::vector<TDatabase*>& Databases() {
-    static std::vector<TDatabase*> list;
-    return list;
+    // Never destroyed: databases of an unloaded module may outlive this library's statics.
+    static auto* list = new std::vector<TDatabase*>;
+    return *list;
 }
 
 bool OnlyComments(const QString& sql) {

@@ -7,8 +7,10 @@ Desktop::~Desktop() = default;
 namespace {
 Desktop* gDesktop = nullptr;
 std::vector<TTimer*>& Timers() {
-    static std::vector<TTimer*> timers;
-    return timers;
+    // Never destroyed: forms owned by a module unloaded at process exit free
+    // their timers after this library's statics are gone.
+    static auto* timers = new std::vector<TTimer*>;
+    return *timers;
 }
 TDateTime gClockBase = 0;  // the day number at ClockMs() == 0
 
