@@ -287,7 +287,8 @@ TEST_F(NotaEntradaTest, NewInvoiceTakesTheSequenceAndDefaultsAndIsWrittenWithThe
     EXPECT_EQ(VarToStr(r["CONFERIDA"]), "N");
     EXPECT_EQ(VarToFloat(r["TOTAL_PRODUTOS"]), 0);
     EXPECT_TRUE(VarIsNull(r["VALOR_TOTAL"]));  // written as it is on insert
-    EXPECT_EQ(VarToStr(r["SERIE"]), "A");
+    // The save leaves the category field, whose rules give the model's default series.
+    EXPECT_EQ(VarToStr(r["SERIE"]), "1");
     EXPECT_EQ(VarToInt(r["VOUCHER"]), 0);
     EXPECT_EQ(VarToStr(r["CHAVE_ACESSO_NFE"]), "35250611222333000181550010000012341000012345");
     // The editor's company and category fields are locked once the header is posted.
@@ -304,7 +305,8 @@ TEST_F(NotaEntradaTest, NewInvoiceTakesTheSequenceAndDefaultsAndIsWrittenWithThe
         // The category rules fill the switch of a new invoice's category.
         t->FieldByName("IMPRIME_NOTA")->AsInteger = 0;
         EXPECT_FALSE(f.DBEdit5->Enabled());
-        EXPECT_FALSE(f.DBDateEdit1->Enabled());
+        // The editor's show unlocks the dates of an invoice without items or payables.
+        EXPECT_TRUE(f.DBDateEdit1->Enabled());
         t->FieldByName("CODIGO_FORNECEDOR")->AsInteger = 0;
         t->FieldByName("CODIGO_CLIENTE")->AsInteger = 0;
         t->FieldByName("VALOR_TOTAL")->Clear();

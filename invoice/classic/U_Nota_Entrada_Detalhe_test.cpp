@@ -1,0 +1,293 @@
+// The classic header editor opened from the register, as a user opens it.
+#include "invoice/classic/U_Nota_Entrada.h"
+#include "invoice/classic/U_Nota_Entrada_Detalhe.h"
+#include "platform/db/Query.h"
+#include "platform/ui/UserActions.h"
+#include "platform/ui/testing/ScriptedDesktop.h"
+#include "testing/ErpDatabase.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class DetalheTest : public ::testing::Test {
+protected:
+    DetalheTest() {
+        desk.SetNow(VarToDateTime(QVariant(QDateTime::currentDateTime())));
+        Data_Base = std::make_unique<TDatabase>();
+        Data_Base->DatabaseName = QStringLiteral("Data_Base");
+        Data_Base->Handle = &erp.Conn();
+        Exec("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(1); END;");
+    }
+    ~DetalheTest() override {
+        if (tela) tela->Free();
+        Application->FreeReleasedForms();
+        Data_Base.reset();
+    }
+    TF_Nota_Entrada* Abre() {
+        tela = CriaNotaEntrada(Application);
+        tela->Show();
+        return tela;
+    }
+    qint64 Exec(const QString& sql, std::vector<db::BoundParam> p = {}) { return erptest::Exec(erp.Conn(), sql, p); }
+    Variant Valor(const QString& sql) { return erptest::Value(erp.Conn(), sql); }
+    // Opens the editor on a new invoice and runs the script inside it.
+    void Novo(const std::function<void(TF_Nota_Entrada_Detalhe&)>& script) {
+        desk.OnModal<TF_Nota_Entrada_Detalhe>([&](TF_Nota_Entrada_Detalhe& f) {
+            script(f);
+            if (f.ModalEnded()) return;
+            if (f.MainTable->State() == dsInsert || f.MainTable->State() == dsEdit) f.MainTable->Cancel();
+            ui::CloseWindow(&f);
+        });
+        ui::Click(tela->B_Novo);
+        desk.ForgetModal("TF_Nota_Entrada_Detalhe");
+    }
+    void Altera(double chave, const std::function<void(TF_Nota_Entrada_Detalhe&)>& script) {
+        ASSERT_TRUE(tela->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", chave));
+        desk.OnModal<TF_Nota_Entrada_Detalhe>([&](TF_Nota_Entrada_Detalhe& f) {
+            script(f);
+            if (f.ModalEnded()) return;
+            if (f.MainTable->State() == dsInsert || f.MainTable->State() == dsEdit) f.MainTable->Cancel();
+            ui::CloseWindow(&f);
+        });
+        ui::Click(tela->B_Altera);
+        desk.ForgetModal("TF_Nota_Entrada_Detalhe");
+    }
+    static void Categoria(TF_Nota_Entrada_Detalhe& f, const QString& codigo) {
+        ui::Focus(f.DBEdit28);
+        ui::Retype(f.DBEdit28, codigo);
+        ui::Leave(f.DBEdit28);
+    }
+    static QString Texto(TF_Nota_Entrada_Detalhe& f, const char* campo) {
+        return f.MainTable->FieldByName(QString::fromLatin1(campo))->GetAsString();
+    }
+
+    erptest::ErpDatabase erp;
+    std::unique_ptr<TDatabase> Data_Base;
+    ScriptedDesktop desk;
+    TF_Nota_Entrada* tela = nullptr;
+};
+
+TEST_F(DetalheTest, NewInvoiceOpensWritableWithTheInsertDefaults) {
+    Abre();
+    Novo([&](TF_Nota_Entrada_Detalhe& f) {
+        EXPECT_EQ(f.Caption(), "Detalhes Nota Entrada");
+        EXPECT_EQ(f.MainTable->State(), dsInsert);
+        EXPECT_EQ(f.auxT, 0);
+        EXPECT_EQ(Texto(f, "SITUACAO"), "A");
+        EXPECT_TRUE(f.DBEdit28->Enabled());
+        EXPECT_EQ(f.DBEdit28->Color, clWindow);
+        EXPECT_TRUE(f.b_categoria->Enabled());
+        EXPECT_TRUE(f.DBEdit31->Enabled());
+        EXPECT_TRUE(f.DBDateEdit1->Enabled());
+        EXPECT_EQ(f.b_conferir_nota->Caption(), "&Fechar Nota");
+        EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheetDados);
+        EXPECT_EQ(f.PopupMenu1->Items()->Items(5), f.FecharNota1);
+        EXPECT_TRUE(f.OnCommit != nullptr);
+    });
+}
+
+TEST_F(DetalheTest, CategoryExitSwitchesTheScreenByCategory) {
+    Abre();
+    Novo([&](TF_Nota_Entrada_Detalhe& f) {
+        // Supplier purchase.
+        Categoria(f, "1");
+        EXPECT_EQ(Texto(f, "NOME_CATEGORIA"), "Compra de embalagens e insumos");
+        EXPECT_EQ(f.Label1->Caption(), "Fornecedor");
+        EXPECT_EQ(f.DBEdit1->DataField(), "CODIGO_FORNECEDOR");
+        EXPECT_EQ(f.DBEdtCNPJPessoa->DataField(), "CGC_FORNECEDOR");
+        EXPECT_TRUE(f.GroupBox1->Visible());
+        EXPECT_FALSE(f.GroupBox6->Visible());
+        EXPECT_TRUE(f.TabSheetImpostos->TabVisible());
+        EXPECT_FALSE(f.tsDocumentosRelacionados->TabVisible());
+        EXPECT_FALSE(f.TabSheetFrete->TabVisible());
+        EXPECT_FALSE(f.dbNFOrigem->Visible());
+        EXPECT_EQ(Texto(f, "ORIGEM"), "M");
+        EXPECT_TRUE(f.DBEdit4->Enabled());
+        EXPECT_TRUE(f.DBEdit4->Focused());
+
+        // Customer return with the company's own NF-e.
+        f.MainTable->FieldByName("CODIGO_FORNECEDOR")->AsInteger = 1;
+        Categoria(f, "2");
+        EXPECT_EQ(f.Label1->Caption(), "Cliente");
+        EXPECT_EQ(f.DBEdit1->DataField(), "CODIGO_CLIENTE");
+        EXPECT_EQ(f.DBEdtCNPJPessoa->DataField(), "CGC_CLIENTE");
+        EXPECT_EQ(f.DBText1->DataField(), "RAZAO_SOCIAL_CLIENTE");
+        EXPECT_TRUE(f.MainTable->FieldByName("CODIGO_FORNECEDOR")->IsNull());
+        EXPECT_EQ(Texto(f, "ORIGEM"), "D");
+        EXPECT_FALSE(f.MainTable->FieldByName("NOTA_ENTRADA")->IsNull());
+        EXPECT_EQ(Texto(f, "SERIE"), "2");
+        EXPECT_EQ(Texto(f, "ESPECIE"), "NFe");
+        EXPECT_FALSE(f.DBEdit4->Enabled());
+        EXPECT_FALSE(f.DBEdit3->Enabled());
+        EXPECT_TRUE(f.GroupBox6->Visible());
+        EXPECT_FALSE(f.GroupBox1->Visible());
+        EXPECT_EQ(f.solicita_boletim_ocorrencia, 1);
+        EXPECT_TRUE(f.tsDocumentosRelacionados->TabVisible());
+
+        // Back to a purchase clears the customer.
+        f.MainTable->FieldByName("CODIGO_CLIENTE")->AsInteger = 1;
+        Categoria(f, "1");
+        EXPECT_TRUE(f.MainTable->FieldByName("CODIGO_CLIENTE")->IsNull());
+        EXPECT_EQ(f.Label1->Caption(), "Fornecedor");
+
+        // Complement shows the origin invoice.
+        Categoria(f, "3");
+        EXPECT_TRUE(f.dbNFOrigem->Visible());
+        EXPECT_TRUE(f.dbSerieOrigem->Visible());
+
+        // Freight: destination state, freight flag.
+        Categoria(f, "4");
+        EXPECT_TRUE(f.Label63->Visible());
+        EXPECT_TRUE(f.DBLookupComboBox1->Visible());
+        EXPECT_EQ(f.MainTable->FieldByName("EH_FRETE")->GetAsInteger(), 1);
+
+        // ICMS credit on fixed assets: no values, no payables.
+        f.MainTable->FieldByName("TOTAL_PRODUTOS")->AsFloat = 50;
+        Categoria(f, "5");
+        EXPECT_EQ(f.MainTable->FieldByName("TOTAL_PRODUTOS")->GetAsFloat(), 0);
+        EXPECT_FALSE(f.DBEdit7->Enabled());
+        EXPECT_EQ(f.DBEdit7->Color, clMenu);
+        EXPECT_FALSE(f.b_adiciona_vencimento->Enabled());
+        EXPECT_FALSE(f.Adiciona2->Enabled);
+        EXPECT_TRUE(f.TabSheetEquipamento->TabVisible());
+        EXPECT_FALSE(f.dbNFOrigem->Visible());
+
+        // Expense contract.
+        Categoria(f, "9");
+        EXPECT_EQ(Texto(f, "NOME_CATEGORIA"), "Energia elétrica (contrato de despesa)");
+        EXPECT_TRUE(f.grbContratoDespesas->Visible());
+        EXPECT_FALSE(f.GroupBox1->Visible());
+        EXPECT_FALSE(f.groupOrdemCompraAnimais->Visible());
+        EXPECT_TRUE(f.DBEdit7->Enabled());
+
+        // Cattle granted to the user: the cattle group, no bulletin.
+        Categoria(f, "7");
+        EXPECT_EQ(Texto(f, "NOME_CATEGORIA"), "Compra de gado para abate");
+        EXPECT_TRUE(f.groupOrdemCompraAnimais->Visible());
+        EXPECT_FALSE(f.GroupBox1->Visible());
+
+        // Own NF-e purchase: numbered by the company.
+        Categoria(f, "10");
+        EXPECT_EQ(Texto(f, "ORIGEM"), "D");
+        EXPECT_FALSE(f.DBEdit4->Enabled());
+
+        // Inactive, reserved to another user, unknown: no name.
+        for (const char* c : {"6", "8", "999"}) {
+            Categoria(f, c);
+            EXPECT_EQ(Texto(f, "NOME_CATEGORIA"), "") << c;
+        }
+        f.MainTable->Cancel();
+    });
+}
+
+TEST_F(DetalheTest, SaveWritesTheInvoiceAndTheListShowsIt) {
+    Abre();
+    const double chave = Valor("SELECT ORVEX_MAT.SQ_NOTA_ENTRADA.NEXTVAL FROM DUAL").toDouble() + 1;
+    Novo([&](TF_Nota_Entrada_Detalhe& f) {
+        Categoria(f, "1");
+        f.MainTable->FieldByName("NOTA_ENTRADA")->AsInteger = 777002;
+        f.MainTable->FieldByName("TOTAL_PRODUTOS")->AsFloat = 100;
+        f.MainTable->FieldByName("DESCONTOS")->AsFloat = 10;
+        f.Valor_Total(&f);
+        ui::Click(f.B_Grava);
+        EXPECT_TRUE(f.ModalEnded());
+    });
+    EXPECT_EQ(Valor(QString("SELECT NOTA_ENTRADA FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(chave))
+                  .toInt(),
+              777002);
+    EXPECT_EQ(Valor(QString("SELECT VALOR_TOTAL FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(chave))
+                  .toDouble(),
+              90.0);
+    EXPECT_TRUE(tela->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", chave));
+}
+
+TEST_F(DetalheTest, FailedNotificationRollsTheSaveBackAndKeepsEditing) {
+    Exec("INSERT INTO ORVEX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL) VALUES (1, 'QuorvaleWebhooks', "
+         "'http://127.0.0.1:1/')");
+    Exec("INSERT INTO ORVEX_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO) "
+         "VALUES (1, 1, 'Reclassificacao')");
+    Exec("INSERT INTO ORVEX_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA) VALUES (80, 9001)");
+    Exec("INSERT INTO ORVEX_MAT.ITEM_ENTRADA_COMPOSICAO (ID_ITEM_ENTRADA_COMPOSICAO, SEQUENCIAL_ITEM_ENTRADA) VALUES (1, 80)");
+    const QString antes = Valor("SELECT OBSERVACOES FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9001").toString();
+    Abre();
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe& f) {
+        f.MainTable->FieldByName("OBSERVACOES")->AsString = "MUDOU";
+        f.Tipo_Operacao = "I";
+        f.EnviaWebHooks = "S";
+        ui::Click(f.B_Grava);
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_EQ(f.MainTable->State(), dsEdit);
+        EXPECT_EQ(f.EnviaWebHooks, "S");
+        ASSERT_FALSE(desk.Messages().empty());
+        EXPECT_TRUE(desk.LastMessage().Text.contains("Erro ao comunicar com o WebHooks ")) << desk.LastMessage().Text.toStdString();
+        desk.Answer(mrNo, "Dados alterados. Deseja gravar o registro?");
+    });
+    EXPECT_EQ(Valor("SELECT OBSERVACOES FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9001").toString(), antes);
+
+    // Without the resource nothing is sent and the save goes through.
+    Exec("DELETE FROM ORVEX_MAT.INTEGRACAO_RECURSO");
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe& f) {
+        f.MainTable->FieldByName("OBSERVACOES")->AsString = "MUDOU";
+        f.Tipo_Operacao = "I";
+        f.EnviaWebHooks = "S";
+        ui::Click(f.B_Grava);
+        EXPECT_TRUE(f.ModalEnded());
+    });
+    EXPECT_EQ(Valor("SELECT OBSERVACOES FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9001").toString(), "MUDOU");
+}
+
+TEST_F(DetalheTest, ClosedInvoiceOpensLocked) {
+    Exec("UPDATE ORVEX_MAT.NOTA_ENTRADA SET SITUACAO = 'F' WHERE SEQUENCIAL_NOTA_ENTRADA = 9001");
+    Abre();
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe& f) {
+        EXPECT_EQ(f.b_conferir_nota->Caption(), "&Reabrir Nota");
+        EXPECT_EQ(f.FecharNota1->Caption, "Reabrir Nota");
+        EXPECT_TRUE(f.b_conferir_nota->Enabled());
+        EXPECT_TRUE(f.btnProtocolo->Enabled());
+        EXPECT_FALSE(f.Panel1->Enabled());
+        EXPECT_TRUE(f.DBEdit7->ReadOnly());
+        EXPECT_TRUE(f.b_modifica_item->Enabled());
+        EXPECT_FALSE(f.b_add_item->Enabled());
+        EXPECT_FALSE(f.DBEdit28->Enabled());
+    });
+}
+
+TEST_F(DetalheTest, LeavingWithChangesAsksToSave) {
+    Abre();
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe& f) {
+        EXPECT_EQ(f.auxT, 1);
+        EXPECT_EQ(f.numero_antigo, 12345);
+        f.MainTable->FieldByName("OBSERVACOES")->AsString = "OUTRA";
+        desk.Answer(mrNo, "Dados alterados. Deseja gravar o registro?");
+        ui::Click(f.B_Sair);
+        EXPECT_TRUE(f.ModalEnded());
+    });
+    desk.VerifyAllAnswered();
+    EXPECT_NE(Valor("SELECT OBSERVACOES FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9001").toString(), "OUTRA");
+}
+
+TEST_F(DetalheTest, TotalAddsValuesAndSkipsTypedImportTotals) {
+    Abre();
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe& f) {
+        const double v[] = {100, 10, 5, 2, 3, 1, 0};
+        const char* c[] = {"TOTAL_PRODUTOS", "DESCONTOS", "FRETE", "DESPESAS_ACESSORIAS", "VALOR_IPI", "SUBSTITUICAO_ICMS",
+                           "VALOR_SERVICO"};
+        for (int i = 0; i < 7; ++i) f.MainTable->FieldByName(c[i])->AsFloat = v[i];
+        f.Valor_Total(&f);
+        EXPECT_DOUBLE_EQ(f.MainTable->FieldByName("VALOR_TOTAL")->GetAsFloat(), 101);
+        f.MainTable->FieldByName("VALOR_IPI")->Clear();
+        f.Valor_Total(&f);
+        EXPECT_DOUBLE_EQ(f.MainTable->FieldByName("VALOR_TOTAL")->GetAsFloat(), 98);
+        f.v_nf_importacao_cat108 = true;
+        f.MainTable->FieldByName("VALOR_TOTAL")->AsFloat = 5000;
+        f.Valor_Total(&f);
+        EXPECT_DOUBLE_EQ(f.MainTable->FieldByName("VALOR_TOTAL")->GetAsFloat(), 5000);
+        desk.Answer(mrNo, "Dados alterados. Deseja gravar o registro?");
+    });
+}
+
+}  // namespace

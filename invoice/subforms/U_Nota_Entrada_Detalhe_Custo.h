@@ -1,0 +1,14 @@
+#pragma once
+// A cost-distribution line of the invoice.
+// Edits its header editor's datasets in place.
+#include "framework/C_DetailGrid2.h"
+#include "invoice/items/I_Nota_Entrada_Detalhe.h"
+
+class TF_Nota_Entrada_Detalhe_Custo : public TF_DetailGrid2 {
+    ORVEX_CLASS(TF_Nota_Entrada_Detalhe_Custo, TF_DetailGrid2)
+public:
+    TF_Nota_Entrada_Detalhe_Custo(TComponent* owner, INota_Entrada_Detalhe* cabecalho);
+    INota_Entrada_Detalhe* Cabecalho = nullptr;
+};
+
+extern TF_Nota_Entrada_Detalhe_Custo* F_Nota_Entrada_Detalhe_Custo;
