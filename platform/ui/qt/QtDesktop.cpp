@@ -1491,6 +1491,35 @@ void QtDesktop::Impl::SyncVGrid(View* v) {
     }
 }
 
+namespace {
+// Fills a Qt menu from a model menu's visible items; each leaf action is
+// handed to wire, which connects it to its item.
+void FillMenu(QMenu* qm, TMenuItem* parent, const std::function<void(QAction*, TMenuItem*)>& wire) {
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* it = parent->Items(i);
+        if (!it->Visible) continue;
+        if (it->IsLine()) {
+            qm->addSeparator();
+            continue;
+        }
+        if (it->Count() > 0) {
+            QMenu* sub = qm->addMenu(it->Caption);
+            sub->setEnabled(it->Enabled);
+            FillMenu(sub, it, wire);
+            continue;
+        }
+        QString text = it->Caption;
+        if (it->ShortCut) text += '\t' + ShortCutToText(it->ShortCut);
+        QAction* a = qm->addAction(text);
+        a->setEnabled(it->Enabled);
+        a->setCheckable(it->Checked || it->AutoCheck);
+        a->setChecked(it->Checked);
+        wire(a, it);
+    }
+}
+
+}  // namespace
+
 void QtDesktop::Impl::SyncMenu(View* v, FormWindow* win) {
     auto* form = static_cast<TCustomForm*>(v->control);
     TMainMenu* menu = form->Menu;
@@ -1506,32 +1535,12 @@ void QtDesktop::Impl::SyncMenu(View* v, FormWindow* win) {
     win->bar->clear();
     win->bar->setVisible(menu && menu->Items()->Count() > 0);
     if (!menu) return;
-    std::function<void(QMenu*, TMenuItem*)> fill = [&](QMenu* qm, TMenuItem* parent) {
-        for (int i = 0; i < parent->Count(); ++i) {
-            TMenuItem* it = parent->Items(i);
-            if (!it->Visible) continue;
-            if (it->IsLine()) {
-                qm->addSeparator();
-                continue;
-            }
-            if (it->Count() > 0) {
-                QMenu* sub = qm->addMenu(it->Caption);
-                sub->setEnabled(it->Enabled);
-                fill(sub, it);
-                continue;
-            }
-            QString text = it->Caption;
-            if (it->ShortCut) text += '\t' + ShortCutToText(it->ShortCut);
-            QAction* a = qm->addAction(text);
-            a->setEnabled(it->Enabled);
-            a->setCheckable(it->Checked || it->AutoCheck);
-            a->setChecked(it->Checked);
-            QObject::connect(a, &QAction::triggered, this, [this, it, form] {
-                if (!Alive(form)) return;
-                Act([it] { ui::ChooseMenuItem(it); });
-                SyncAll();
-            });
-        }
+    auto wire = [this, form](QAction* a, TMenuItem* it) {
+        QObject::connect(a, &QAction::triggered, this, [this, it, form] {
+            if (!Alive(form)) return;
+            Act([it] { ui::ChooseMenuItem(it); });
+            SyncAll();
+        });
     };
     for (int i = 0; i < menu->Items()->Count(); ++i) {
         TMenuItem* top = menu->Items()->Items(i);
@@ -1548,7 +1557,7 @@ void QtDesktop::Impl::SyncMenu(View* v, FormWindow* win) {
         }
         QMenu* qm = win->bar->addMenu(top->Caption);
         qm->setEnabled(top->Enabled);
-        fill(qm, top);
+        FillMenu(qm, top, wire);
     }
 }
 
@@ -1564,30 +1573,8 @@ void QtDesktop::Impl::ShowPopup(TControl* c, const QPoint& globalPos) {
     SyncAll();
     if (!views.contains(c)) return;
     QMenu menu;
-    std::function<void(QMenu*, TMenuItem*)> fill = [&](QMenu* qm, TMenuItem* parent) {
-        for (int i = 0; i < parent->Count(); ++i) {
-            TMenuItem* it = parent->Items(i);
-            if (!it->Visible) continue;
-            if (it->IsLine()) {
-                qm->addSeparator();
-                continue;
-            }
-            if (it->Count() > 0) {
-                QMenu* sub = qm->addMenu(it->Caption);
-                sub->setEnabled(it->Enabled);
-                fill(sub, it);
-                continue;
-            }
-            QString text = it->Caption;
-            if (it->ShortCut) text += '\t' + ShortCutToText(it->ShortCut);
-            QAction* a = qm->addAction(text);
-            a->setEnabled(it->Enabled);
-            a->setCheckable(it->Checked || it->AutoCheck);
-            a->setChecked(it->Checked);
-            a->setData(QVariant::fromValue(static_cast<void*>(it)));
-        }
-    };
-    fill(&menu, pm->Items());
+    FillMenu(&menu, pm->Items(),
+             [](QAction* a, TMenuItem* it) { a->setData(QVariant::fromValue(static_cast<void*>(it))); });
     QAction* chosen = menu.exec(globalPos);
     if (!chosen || !form || !Alive(form)) return;
     auto* item = static_cast<TMenuItem*>(chosen->data().value<void*>());
