@@ -635,24 +635,7 @@ void TF_Nota_Entrada_Detalhe::FormShow(TObject* Sender) {
     }
     SpeedButton8->Enabled = cab->State() == dsEdit && solicita_boletim_ocorrencia == 1;
     SpeedButton9->Enabled = SpeedButton8->Enabled();
-    utiliza_workflow = VarToInt(
-        BuscaValorTabela(QStringLiteral("ORVEX_GER.GRUPO_WORKFLOW"), QStringLiteral("NVL(ATIVO,0)"), QStringLiteral("ID_TABELA_BASE"),
-                         QString(), 1));
-    panel_Solicitante->Visible = utiliza_workflow == 1 && obriga_ordem_compra == 0 && contrato_despesa == 0;
-
-    if (valida_comissao) {
-        PnlContaCorrente->Visible = true;
-        Pnl_FechamentoComissaEntidade->Visible = false;
-    } else if (valida_comissao_compra || valida_fechamento_frete_compra) {
-        PnlContaCorrente->Visible = false;
-        Pnl_FechamentoComissaEntidade->Visible = true;
-        Pnl_FechamentoComissaEntidade->Align = alTop;
-        LblFechamentoComissao->Caption = valida_comissao_compra ? QStringLiteral("Fechamento Comissão Compra")
-                                                                : QStringLiteral("Fechamento Frete Compra");
-    } else {
-        PnlContaCorrente->Visible = false;
-        Pnl_FechamentoComissaEntidade->Visible = false;
-    }
+    exibePaineisCategoria();
     valida_ordem_compra_animais = true;
     if (DBEdit28->CanFocus()) DBEdit28->SetFocus();
 
@@ -1160,22 +1143,7 @@ void TF_Nota_Entrada_Detalhe::DBEdit28Exit(TObject* Sender) {
             obriga_ordem_compra = Int(c, "OBRIGATORIO_ORDEM_COMPRA");
     }
 
-    utiliza_workflow = VarToInt(BuscaValorTabela(QStringLiteral("ORVEX_GER.GRUPO_WORKFLOW"), QStringLiteral("NVL(ATIVO,0)"),
-                                                 QStringLiteral("ID_TABELA_BASE"), QString(), 1));
-    panel_Solicitante->Visible = utiliza_workflow == 1 && obriga_ordem_compra == 0 && contrato_despesa == 0;
-    if (valida_comissao) {
-        PnlContaCorrente->Visible = true;
-        Pnl_FechamentoComissaEntidade->Visible = false;
-    } else if (valida_comissao_compra || valida_fechamento_frete_compra) {
-        PnlContaCorrente->Visible = false;
-        Pnl_FechamentoComissaEntidade->Visible = true;
-        Pnl_FechamentoComissaEntidade->Align = alTop;
-        LblFechamentoComissao->Caption = valida_comissao_compra ? QStringLiteral("Fechamento Comissão Compra")
-                                                                : QStringLiteral("Fechamento Frete Compra");
-    } else {
-        PnlContaCorrente->Visible = false;
-        Pnl_FechamentoComissaEntidade->Visible = false;
-    }
+    exibePaineisCategoria();
     SpeedButton8->Enabled = EmEdicao() && solicita_boletim_ocorrencia == 1;
     SpeedButton9->Enabled = SpeedButton8->Enabled();
     if (insere && Campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO"))->GetAsString() == QLatin1String("55"))
@@ -1327,5 +1295,26 @@ void TF_Nota_Entrada_Detalhe::Valor_Total(TObject*) {
             Campo(QStringLiteral("VALOR_TOTAL"))->AsFloat = 0;
         } catch (const std::exception&) {
         }
+    }
+}
+
+// The requester panel and the commission or freight closing panel follow the
+// category's switches.
+void TF_Nota_Entrada_Detalhe::exibePaineisCategoria() {
+    utiliza_workflow = VarToInt(BuscaValorTabela(QStringLiteral("ORVEX_GER.GRUPO_WORKFLOW"), QStringLiteral("NVL(ATIVO,0)"),
+                                                 QStringLiteral("ID_TABELA_BASE"), QString(), 1));
+    panel_Solicitante->Visible = utiliza_workflow == 1 && obriga_ordem_compra == 0 && contrato_despesa == 0;
+    if (valida_comissao) {
+        PnlContaCorrente->Visible = true;
+        Pnl_FechamentoComissaEntidade->Visible = false;
+    } else if (valida_comissao_compra || valida_fechamento_frete_compra) {
+        PnlContaCorrente->Visible = false;
+        Pnl_FechamentoComissaEntidade->Visible = true;
+        Pnl_FechamentoComissaEntidade->Align = alTop;
+        LblFechamentoComissao->Caption = valida_comissao_compra ? QStringLiteral("Fechamento Comissão Compra")
+                                                                : QStringLiteral("Fechamento Frete Compra");
+    } else {
+        PnlContaCorrente->Visible = false;
+        Pnl_FechamentoComissaEntidade->Visible = false;
     }
 }

@@ -180,6 +180,7 @@ public:
     void DBEdit28KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void b_categoriaClick(TObject* Sender);
     void aplicaFreteCategoria();
+    void exibePaineisCategoria();
     void Q_EspecieSerieBeforeOpen(TDataSet* DataSet);
     void Q_ModalidadeTransporteBeforeOpen(TDataSet* DataSet);
     void B_GravaClick(TObject* Sender);
