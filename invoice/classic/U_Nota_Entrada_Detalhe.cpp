@@ -4,6 +4,7 @@
 #include "framework/U_PesquisaGlobal.h"
 #include "integrations/U_Reclassificacao.h"
 #include "invoice/classic/U_Nota_Entrada.h"
+#include "invoice/classic/U_Nota_Entrada_Detalhe_Comum.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item.h"
 #include "invoice/subforms/U_Consulta_Divergencia_Detalhe.h"
 #include "invoice/subforms/U_Nota_Entrada_Detalhe_Anexos.h"
@@ -20,6 +21,8 @@
 
 TF_Nota_Entrada_Detalhe* F_Nota_Entrada_Detalhe = nullptr;
 
+using detalhe::Consulta;
+
 namespace {
 
 template <class T> T* Cria(TF_Nota_Entrada_Detalhe* f, TWinControl* parent, const QString& nome) {
@@ -27,14 +30,6 @@ template <class T> T* Cria(TF_Nota_Entrada_Detalhe* f, TWinControl* parent, cons
     c->SetName(nome);
     c->Parent = parent;
     return c;
-}
-
-TQuery* Consulta(TComponent* owner, const QString& nome, const QString& sql) {
-    auto* q = new TQuery(owner);
-    q->SetName(nome);
-    q->DatabaseName = QStringLiteral("Data_Base");
-    q->SQL->SetText(sql);
-    return q;
 }
 
 bool ModeloTransporte(const QString& modelo) {
@@ -334,29 +329,13 @@ TF_Nota_Entrada_Detalhe::TF_Nota_Entrada_Detalhe(TComponent* owner, TDataSource*
     grpRecepcaoFisica = grupo(TabSheetConferencia, QStringLiteral("grpRecepcaoFisica"), QStringLiteral("Recepção"));
 
     // ---- datasets ----
-    Q_Item_Entrada = Consulta(this, QStringLiteral("Q_Item_Entrada"),
-                              QStringLiteral("SELECT /*PRG #1754*/ I.* FROM ORVEX_MAT.ITEM_ENTRADA I "
-                                             "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
-                                             "ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"));
-    Q_Item_Entrada->CachedUpdates = true;
-    Upd_Item_Entrada = new TUpdateSQL(this);
-    Upd_Item_Entrada->SetName(QStringLiteral("Upd_Item_Entrada"));
-    Upd_Item_Entrada->DeleteSQL->SetText(QStringLiteral(
-        "DELETE FROM ORVEX_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA"));
-    Q_Item_Entrada->UpdateObject = Upd_Item_Entrada;
-    DS_Item_Entrada = new TDataSource(this);
-    DS_Item_Entrada->SetName(QStringLiteral("DS_Item_Entrada"));
-    DS_Item_Entrada->DataSet = Q_Item_Entrada;
-    Q_Titulo_Pagar = Consulta(this, QStringLiteral("Q_Titulo_Pagar"),
-                              QStringLiteral("SELECT /*PRG #1754*/ T.*, SUM(T.VALOR_TITULO) OVER () VALOR_TOTAL "
-                                             "FROM ORVEX_FIN.TITULO_PAGAR T "
-                                             "WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
-                                             "ORDER BY T.DATA_VENCIMENTO"));
-    Q_Titulo_Pagar->CachedUpdates = true;
-    Q_Ordem_Compra_Entregue = Consulta(this, QStringLiteral("Q_Ordem_Compra_Entregue"),
-                                       QStringLiteral("SELECT /*PRG #1754*/ * FROM ORVEX_MAT.V_ORDEM_COMPRA_ENTREGUE "
-                                                      "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"));
-    Q_Ordem_Compra_Entregue->CachedUpdates = true;
+    CriaConjuntosItens();
+    CriaConjuntosImpostos();
+    CriaConjuntosFinanceiro();
+    CriaConjuntosDocumentos();
+    CriaConjuntosConferencia();
+    CriaConjuntosVinculos();
+    CriaConjuntosFreteInvoice();
     Q_Parametros = Consulta(this, QStringLiteral("Q_Parametros"),
                             QStringLiteral("SELECT /*PRG #1754*/ P.*, NVL(P.VERSAO_XML_NFE, '3.10') VERSAO_NFE "
                                            "FROM ORVEX_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
@@ -528,10 +507,22 @@ void TF_Nota_Entrada_Detalhe::FormShow(TObject* Sender) {
 
     ReabreParametros();
     const Variant chave = Campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->GetAsVariant();
-    for (TQuery* q : {Q_Ordem_Compra_Entregue, Q_Titulo_Pagar, Q_Item_Entrada}) {
-        q->Close();
-        q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value = chave;
-        q->Open();
+    MostraAnexos();
+    MostraOrdens();
+    for (TQuery* q : {Q_Titulo_Pagar, Q_Item_Entrada}) detalhe::Reabre(q, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), chave);
+    MostraFreteEnergia();
+    MostraImpostos();
+    MostraCusto();
+    MostraDocumentos();
+    MostraInvoices();
+
+    if (!Edit1->Text().isEmpty() && cab->State() == dsEdit) {
+        if (Edit1->CanFocus() && Edit1->OnExit)
+            Edit1->OnExit(Edit1);
+        else if (!Edit1->CanFocus())
+            Label32->Caption = QString();
+    } else {
+        Label32->Caption = QString();
     }
 
     PageControl1->ActivePage = TabSheetDados;
@@ -635,7 +626,17 @@ void TF_Nota_Entrada_Detalhe::FormShow(TObject* Sender) {
     }
     SpeedButton8->Enabled = cab->State() == dsEdit && solicita_boletim_ocorrencia == 1;
     SpeedButton9->Enabled = SpeedButton8->Enabled();
+    if (tbsTransporte->TabVisible()) {
+        // Plates only for the modalities that carry one; no modality shows them.
+        const Variant modalidade = Campo(QStringLiteral("ID_MODALIDADE_TRANSPORTE"))->GetAsVariant();
+        const bool placa = VarIsNull(modalidade) ||
+                           VarToInt(BuscaValorTabela(QStringLiteral("ORVEX_MAT.MODALIDADE_TRANSPORTE"),
+                                                     QStringLiteral("UTILIZA_PLACA"),
+                                                     QStringLiteral("ID_MODALIDADE_TRANSPORTE"), QString(), modalidade)) == 1;
+        for (TControl* x : std::initializer_list<TControl*>{LblPlaca, DBEditPlaca, DBEditUFPlaca}) x->Visible = placa;
+    }
     exibePaineisCategoria();
+    MostraVinculos();
     valida_ordem_compra_animais = true;
     if (DBEdit28->CanFocus()) DBEdit28->SetFocus();
 
@@ -648,11 +649,14 @@ void TF_Nota_Entrada_Detalhe::FormShow(TObject* Sender) {
     PnlControleTimbrado->Visible = paraguai;
     GrIcmsIpi->Caption = paraguai ? QStringLiteral("IVA") : QStringLiteral("ICMS/IPI/PIS/COFINS/ISS");
 
-    gbCartaFrete->Visible = !Campo(QStringLiteral("SEQUENCIAL_CARTA_FRETE"))->IsNull();
+    ReabreNotasReferenciadas();
+    MostraCartaFrete();
 
     habilitaDesabilitaCampos();
     ativaDesativaTela(sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R"));
     exibePageControlInferior();
+    Q_EspecieSerie->Close();
+    Q_EspecieSerie->Open();
     Panel24->Caption = QString();
 
     v_codigo_modelo_documento_old = Campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO"))->GetAsString();
@@ -685,6 +689,7 @@ void TF_Nota_Entrada_Detalhe::FormClose(TObject* Sender, TCloseAction& Action) {
     }
     TF_DetailGrid2::FormClose(Sender, Action);
     Q_Item_Entrada->Close();
+    FechaConferencia();
     if (Action != caNone && MainTable) {
         if (MainTable->State() == dsEdit || MainTable->State() == dsInsert) MainTable->Cancel();
         MainTable->Close();
@@ -732,6 +737,7 @@ void TF_Nota_Entrada_Detalhe::ativaDesativaTela(bool editavel) {
     btnProtocolo->Enabled = sit == QLatin1String("F");
     Protocolo1->Enabled = sit == QLatin1String("F");
     const bool contrato = sit == QLatin1String("A") || sit == QLatin1String("D");
+    TelaOutraTributacao();
     for (TControl* c : std::initializer_list<TControl*>{edtContrato, btnContrato, edtParcela, btnParcela, edtDataVencimento})
         c->Enabled = contrato;
     if (Campo(QStringLiteral("IMPORTADA"))->GetAsInteger() != 1) {
@@ -777,36 +783,53 @@ void TF_Nota_Entrada_Detalhe::PageControl1Change(TObject*) {
     TTabSheet* aba = PageControl1->ActivePage;
     const QString sit = Situacao();
     const Variant chave = Campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->GetAsVariant();
+    ReabreNotasReferenciadas();
+    if (aba == TabSheetImpostos && GrIcmsIpi->Visible()) TrocaAbaImpostos();
     if (aba == TabSheetItens) {
-        Q_Item_Entrada->Close();
-        Q_Item_Entrada->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value = chave;
-        Q_Item_Entrada->Open();
+        detalhe::Reabre(Q_Item_Entrada, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), chave);
         if (Q_Item_Entrada->IsEmpty() && GERAR_ITEM_ENTRADA == 1) {
             if (sit != QLatin1String("F")) GravaCabecalhoParaLinha();
-            auto q = NovaConsulta(QStringLiteral("BEGIN orvex_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota); COMMIT; END;"));
-            q->ParamByName(QStringLiteral("sequencial_nota"))->Value = chave;
-            q->ExecSQL();
+            GeraItensDasOrdens();
             Q_Item_Entrada->Close();
             Q_Item_Entrada->Open();
         }
         if (cbCampoPesq->Items.Count() > 0) cbCampoPesq->ItemIndex = 0;
         edtPesq->Text = QString();
         if (TabSheetItens->Enabled() && edtPesq->CanFocus()) edtPesq->SetFocus();
+        if (DBGrid3->Columns.Persistent() && DBGrid3->Columns.Count() > 3)
+            DBGrid3->Columns->Items(3)->Visible = vRealizaApontamentoRetornoNotaRemessa == 1;
     }
     if (aba == TabSheetDados) habilitaDesabilitaCampos();
-    if (aba == TabSheetCusto && sit != QLatin1String("F")) GravaCabecalhoParaLinha();
+    GradeRecepcao();
+    if (aba == TabSheetConferencia) TrocaAbaConferencia();
+    if (aba == TabSheetEquipamento) TrocaAbaEquipamento();
+    if (aba == TabSheetCusto) {
+        if (sit != QLatin1String("F")) GravaCabecalhoParaLinha();
+        const Variant dataCusto = RetornaConfiguracao(QStringLiteral("Data_Sistema_Custo_NE"));
+        TField* entrada = Campo(QStringLiteral("DATA_ENTRADA"));
+        GrCusto->Visible = !VarIsNull(dataCusto) && !entrada->IsNull() && VarToDateTime(dataCusto) <= entrada->GetAsDateTime();
+        TrocaAbaFinanceiro();
+    }
+    BotoesTributacao();
     if (TabSheetDados->TabVisible() && auxT == 0) {
         const bool titulos = Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty();
         DBDateEdit1->Enabled = !titulos;
         DBDateEdit1->Properties().ReadOnly = titulos;
     }
+    if (aba == TabSheetImpostos) ReabreOutraTributacao();
     ativaDesativaTela(sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R"));
     Panel13->Visible = false;
-    if (aba == TabSheetCusto) {
-        Q_Titulo_Pagar->Close();
-        Q_Titulo_Pagar->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value = chave;
-        Q_Titulo_Pagar->Open();
-    }
+    if (aba == TabSheetCusto) TrocaAbaTitulos();
+    if (aba == tsDocumentosRelacionados) TrocaAbaDocumentos();
+    if (aba == tabAnexos && sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R"))
+        TrocaAbaAnexos();
+}
+
+// Generates the invoice's items from its linked orders, in a block of its own.
+void TF_Nota_Entrada_Detalhe::GeraItensDasOrdens() {
+    auto q = NovaConsulta(QStringLiteral("BEGIN orvex_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota); COMMIT; END;"));
+    q->ParamByName(QStringLiteral("sequencial_nota"))->Value = Campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->GetAsVariant();
+    q->ExecSQL();
 }
 
 void TF_Nota_Entrada_Detalhe::GravaCabecalhoParaLinha() {

@@ -26,6 +26,9 @@ public:
     void ativaDesativaTela(bool editavel) override;
     void PageControl1Change(TObject* Sender) override;
     void GravaCabecalhoParaLinha() override;
+    // Items from the linked purchase orders (tab "I&tens", and the tax tab of
+    // a category without items).
+    void GeraItensDasOrdens();
 
     TDataSource* DS_Nota_Entrada;
 
@@ -141,9 +144,88 @@ public:
     TGroupBox* grpRecepcaoFisica;
 
     // ---- datasets ----
-    TUpdateSQL* Upd_Item_Entrada;
+    // Each area of the invoice keeps its datasets and the show and tab steps
+    // that open them in a file of its own (U_Nota_Entrada_Detalhe_<area>.cpp).
     TQuery *Q_EspecieSerie, *Q_NumeroNFe, *Q_ModalidadeTransporte, *Q_ModalidadeFrete, *Q_UF;
     TDataSource *DS_UF, *DS_ModalidadeFrete;
+
+    // Items and equipment history (_Itens.cpp).
+    TUpdateSQL* Upd_Item_Entrada = nullptr;
+    TQuery *Q_VerificaLoteValidade = nullptr, *Q_ItemPedidoBO = nullptr, *Q_Atualiza_Item = nullptr, *Q_ItemNota = nullptr;
+    TUpdateSQL* Upd_HistoricoEquip = nullptr;
+    TDataSource* DS_HistoricoEquip = nullptr;
+    void CriaConjuntosItens();
+    void TrocaAbaEquipamento();       // tab "Histórico do Bem"
+    // -- items area: further members below this line --
+    // -- end of items area --
+
+    // Tax lines and other taxes (_Impostos.cpp).
+    TUpdateSQL *UpdateSQL1 = nullptr, *Upd_Outra_Tributacao = nullptr;
+    TDataSource *ds_grid_tributacao = nullptr, *DS_Outra_Tributacao = nullptr;
+    void CriaConjuntosImpostos();
+    void MostraImpostos();            // show: tax lines, other taxes, nature box
+    void TrocaAbaImpostos();          // tab "Imp&ostos": generate tax lines, nature box, refresh
+    void BotoesTributacao();          // every tab change: tax-line buttons
+    void ReabreOutraTributacao();     // tab "Imp&ostos": other taxes again
+    void TelaOutraTributacao();       // screen lock: other-tax buttons
+    // -- tax area: further members below this line --
+    // -- end of tax area --
+
+    // Payables and cost distribution (_Financeiro.cpp).
+    TUpdateSQL *Upd_Titulo_Pagar = nullptr, *Upd_DistribuicaoCusto = nullptr;
+    TDataSource *DS_Titulo_Pagar = nullptr, *DS_DistribuicaoCusto = nullptr;
+    TQuery *Q_Empenho = nullptr, *Q_VerificaTransportadora = nullptr, *Q_GeraTituloPagar = nullptr,
+           *Q_ExcluirTitulos = nullptr, *Q_TaxaDescontoContratual = nullptr, *Q_ParametrosFinanceiro = nullptr,
+           *Q_validaAlteracaoDistribuicao = nullptr, *Q_ContaContabil = nullptr;
+    TStoredProc* SP_ComplementoTitulo = nullptr;
+    void CriaConjuntosFinanceiro();
+    void MostraCusto();               // show: cost lines, their delete button, cost total
+    void TrocaAbaFinanceiro();        // tab "Fin&anceiro", after the save: freight cost, cost lines, total
+    void TrocaAbaTitulos();           // tab "Fin&anceiro": payables again
+    // -- financial area: further members below this line --
+    // -- end of financial area --
+
+    // Related documents and attachments (_Documentos.cpp).
+    TUpdateSQL *UPD_DocumentosRelacionados = nullptr, *UPD_NotaEntradaAnexos = nullptr;
+    TDataSource *DS_DocumentosRelacionados = nullptr, *DS_NotaEntradaAnexos = nullptr;
+    TQuery *Q_InsereNotasRomaneioRef = nullptr, *Q_TipoDocRelacionados = nullptr, *Q_VerificaNotasReferenciadas = nullptr;
+    void CriaConjuntosDocumentos();
+    void MostraAnexos();              // show: attachments
+    void MostraDocumentos();          // show: related documents and their controls
+    void ReabreNotasReferenciadas();  // show and every tab change
+    void TrocaAbaDocumentos();        // tab "Documentos Relacionados"
+    void TrocaAbaAnexos();            // tab "Anexos"
+    // -- documents area: further members below this line --
+    // -- end of documents area --
+
+    // Conference: divergences, reception, protocol (_Conferencia.cpp).
+    TQuery *Q_Compra = nullptr, *Q_PermissaoBaixarDivergencias = nullptr, *qryWorkflow = nullptr,
+           *Q_DivergenciaRecepcaoFisica = nullptr, *Q_DivergenciaRecepcaoFisicaDet = nullptr, *Q_Protocolo = nullptr;
+    void CriaConjuntosConferencia();
+    void GradeRecepcao();             // every tab change: reception grid layout
+    void TrocaAbaConferencia();       // tab "Conferência"
+    void FechaConferencia();          // close: reception datasets
+    // -- conference area: further members below this line --
+    // -- end of conference area --
+
+    // Orders, bulletins, fuel orders, freight letter (_Vinculos.cpp).
+    TUpdateSQL *Upd_Ordem_Compra_Entregue = nullptr, *updOrdCompAnimais = nullptr;
+    TQuery *Q_OrdemAbastecimento = nullptr, *Q_BO = nullptr, *Q_CartaFrete = nullptr;
+    void CriaConjuntosVinculos();
+    void MostraOrdens();              // show: linked purchase orders
+    void MostraVinculos();            // show: bulletins, fuel orders, cattle orders
+    void MostraCartaFrete();          // show: freight letter group
+    // -- links area: further members below this line --
+    // -- end of links area --
+
+    // Freight notes, import invoices, energy lists, e-document parameters (_FreteInvoice.cpp).
+    TUpdateSQL *Upd_Frete_Nota = nullptr, *Upd_NotaEntradaInvoice = nullptr;
+    TQuery *Q_Invoice = nullptr, *qryTipoLigacao = nullptr, *qryGrupoTensao = nullptr, *Q_ParametrosEDoc = nullptr;
+    void CriaConjuntosFreteInvoice();
+    void MostraFreteEnergia();        // show: freight notes, energy lists
+    void MostraInvoices();            // show: import invoices
+    // -- freight and invoices area: further members below this line --
+    // -- end of freight and invoices area --
 
     // ---- state ----
     QString vCGCFornecedorold;
