@@ -1180,6 +1180,7 @@ void TF_Nota_Entrada_Detalhe::DBEdit28Exit(TObject* Sender) {
             }
         }
     }
+    exibeAbaEnergia();
     exibePageControlInferior();
     aplicaFreteCategoria();
     v_sequencial_categoria_entrada_old = categoria->GetAsFloat();

@@ -156,6 +156,7 @@ public:
     TDataSource* DS_HistoricoEquip = nullptr;
     void CriaConjuntosItens();
     void TrocaAbaEquipamento();       // tab "Histórico do Bem"
+    bool existemItensCompostos();     // items whose product is composed
     // -- items area: further members below this line --
     // -- end of items area --
 
@@ -224,6 +225,7 @@ public:
     void CriaConjuntosFreteInvoice();
     void MostraFreteEnergia();        // show: freight notes, energy lists
     void MostraInvoices();            // show: import invoices
+    void exibeAbaEnergia();           // energy tab by document model
     // -- freight and invoices area: further members below this line --
     // -- end of freight and invoices area --
 

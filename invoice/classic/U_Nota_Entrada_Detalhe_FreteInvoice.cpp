@@ -8,3 +8,4 @@ using detalhe::Consulta;
 void TF_Nota_Entrada_Detalhe::CriaConjuntosFreteInvoice() {}
 void TF_Nota_Entrada_Detalhe::MostraFreteEnergia() {}
 void TF_Nota_Entrada_Detalhe::MostraInvoices() {}
+void TF_Nota_Entrada_Detalhe::exibeAbaEnergia() {}

@@ -16,3 +16,4 @@ void TF_Nota_Entrada_Detalhe::CriaConjuntosItens() {
 }
 
 void TF_Nota_Entrada_Detalhe::TrocaAbaEquipamento() {}
+bool TF_Nota_Entrada_Detalhe::existemItensCompostos() { return false; }
