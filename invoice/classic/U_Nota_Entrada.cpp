@@ -716,7 +716,37 @@ void TF_Nota_Entrada::Q_Nota_EntradaAfterInsert(TDataSet* DataSet) {
 
 void TF_Nota_Entrada::Q_Nota_EntradaBeforePost(TDataSet* DataSet) { ValidaNotaEntradaAntesGravar(DataSet); }
 
-void TF_Nota_Entrada::ValidaNotaEntradaAntesGravar(TDataSet*) {}
+// The chain before a header row is posted. So far it holds the category
+// checks; the other checks of the chain join it in their place.
+void TF_Nota_Entrada::ValidaNotaEntradaAntesGravar(TDataSet* DataSet) {
+    const Variant categoria = DataSet->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))->GetAsVariant();
+    auto recusaCategoria = [](const QString& texto) {
+        MessageDlg(texto, mtError, {mbOK});
+        if (F_Nota_Entrada_Detalhe && F_Nota_Entrada_Detalhe->Visible() && F_Nota_Entrada_Detalhe->DBEdit28->CanFocus())
+            F_Nota_Entrada_Detalhe->DBEdit28->SetFocus();
+        Abort();
+    };
+    {
+        auto q = NovaConsulta(QStringLiteral("SELECT /*PRG #1754*/ DEVOLUCAO, EXIGE_ORDEM_COMPRA_ANIMAIS, ATIVA "
+                                             "FROM ORVEX_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA"));
+        q->ParamByName(QStringLiteral("CATEGORIA"))->Value = categoria;
+        q->Open();
+        if (!q->IsEmpty() && q->FieldByName(QStringLiteral("ATIVA"))->GetAsInteger() == 0 && DataSet->State() == dsInsert)
+            recusaCategoria(QStringLiteral("Categoria informada não está ativa!"));
+    }
+    {
+        // Active and, when the category is reserved, granted to the user; an
+        // unknown category has no row and is refused the same way.
+        auto q = NovaConsulta(QStringLiteral(
+            "SELECT /*PRG #1754*/ C.POSSUI_RECEPCAO_FISICA FROM ORVEX_MAT.CATEGORIA_NOTA_ENTRADA C "
+            "WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND C.ATIVA = 1 "
+            "AND (NVL(C.UTILIZA_PERMISSAO_USUARIO, 0) <> 1 OR EXISTS (SELECT 1 FROM ORVEX_MAT.CATEGORIA_ENTRADA_USUARIO U "
+            "WHERE U.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA AND U.USUARIO = USER))"));
+        q->ParamByName(QStringLiteral("CATEGORIA"))->Value = categoria;
+        q->Open();
+        if (q->IsEmpty()) recusaCategoria(QStringLiteral("Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!"));
+    }
+}
 
 void TF_Nota_Entrada::Q_Nota_EntradaAfterPost(TDataSet* DataSet) {
     auto* d = F_Nota_Entrada_Detalhe;

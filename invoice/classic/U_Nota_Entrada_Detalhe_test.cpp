@@ -222,4 +222,59 @@ TEST_F(DetalheTest, TotalAddsValuesAndSkipsTypedImportTotals) {
     });
 }
 
+TEST_F(DetalheTest, SaveRefusesAnInactiveReservedOrUnknownCategoryAndKeepsTheFocusOnIt) {
+    Abre();
+    const qint64 antes = Valor("SELECT COUNT(*) FROM ORVEX_MAT.NOTA_ENTRADA").toLongLong();
+    struct Caso {
+        const char* categoria;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"6", "Categoria informada não está ativa!"},
+        {"8", "Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!"},
+        {"999", "Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!"},
+    };
+    for (const Caso& c : casos) {
+        Novo([&](TF_Nota_Entrada_Detalhe& f) {
+            Categoria(f, c.categoria);
+            f.MainTable->FieldByName("NOTA_ENTRADA")->AsInteger = 777010;
+            desk.ClearMessages();
+            ui::Click(f.B_Grava);
+            EXPECT_FALSE(f.ModalEnded()) << c.categoria;
+            EXPECT_EQ(f.MainTable->State(), dsInsert) << c.categoria;
+            ASSERT_FALSE(desk.Messages().empty()) << c.categoria;
+            EXPECT_EQ(desk.LastMessage().Text, c.mensagem);
+            EXPECT_TRUE(f.DBEdit28->Focused()) << c.categoria;
+        });
+    }
+    // A reserved category granted to the user saves.
+    Novo([&](TF_Nota_Entrada_Detalhe& f) {
+        Categoria(f, "7");
+        f.MainTable->FieldByName("NOTA_ENTRADA")->AsInteger = 777011;
+        ui::Click(f.B_Grava);
+        EXPECT_TRUE(f.ModalEnded());
+    });
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ORVEX_MAT.NOTA_ENTRADA").toLongLong(), antes + 1);
+}
+
+TEST_F(DetalheTest, SaveRefusedByTheDatabaseRollsBackAndKeepsEditing) {
+    // The database refuses the header row (no company): nothing stays.
+    const QString antes = Valor("SELECT OBSERVACOES FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9001").toString();
+    Abre();
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe& f) {
+        f.MainTable->FieldByName("OBSERVACOES")->AsString = "NAO GRAVA";
+        f.MainTable->FieldByName("CODIGO_EMPRESA")->Clear();
+        desk.ClearMessages();
+        ui::Click(f.B_Grava);
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_EQ(f.MainTable->State(), dsEdit);
+        EXPECT_EQ(f.MainTable->FieldByName("OBSERVACOES")->GetAsString(), "NAO GRAVA");
+        ASSERT_FALSE(desk.Messages().empty());
+        EXPECT_TRUE(desk.LastMessage().Text.contains("ORA-01400")) << desk.LastMessage().Text.toStdString();
+        desk.Answer(mrNo, "Dados alterados. Deseja gravar o registro?");
+    });
+    EXPECT_EQ(Valor("SELECT OBSERVACOES FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9001").toString(), antes);
+    EXPECT_EQ(Valor("SELECT CODIGO_EMPRESA FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9001").toInt(), 1);
+}
+
 }  // namespace
