@@ -503,7 +503,10 @@ public:
         drained_ = false;
         buffer_.clear();
         changes_ = 0;
-        if (tr_->kind != Kind::Query && !c_->openCursors.isEmpty()) c_->DrainCursors(this);
+        // A write reads the open queries to their end first, so they keep the rows
+        // they had (as on Oracle) and an autocommitted write is not held back.
+        // A block is no write itself: its statements drain as they run.
+        if ((tr_->kind == Kind::Dml || tr_->kind == Kind::Ddl) && !c_->openCursors.isEmpty()) c_->DrainCursors(this);
         c_->pendingError = nullptr;
         if (tr_->kind == Kind::Action) {
             tr_->action(*c_, *tr_, params);
@@ -886,14 +889,19 @@ void SqliteConnection::StartTransaction() {
 
 void SqliteConnection::SqlCommit() {
     ++generation;
-    if (!openCursors.isEmpty()) DrainCursors(nullptr);  // open queries keep their rows, as on Oracle
-    if (!sqlite3_get_autocommit(db_)) Run("COMMIT");
+    // Open queries keep their rows, as on Oracle; outside a transaction there is
+    // nothing to end.
+    if (sqlite3_get_autocommit(db_)) return;
+    if (!openCursors.isEmpty()) DrainCursors(nullptr);
+    Run("COMMIT");
 }
 
 void SqliteConnection::SqlRollback() {
     ++generation;
-    if (!openCursors.isEmpty()) DrainCursors(nullptr);
-    if (!sqlite3_get_autocommit(db_)) Run("ROLLBACK");
+    if (!sqlite3_get_autocommit(db_)) {
+        if (!openCursors.isEmpty()) DrainCursors(nullptr);
+        Run("ROLLBACK");
+    }
     AfterRollback();
 }
 

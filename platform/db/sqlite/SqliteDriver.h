@@ -46,6 +46,8 @@ public:
     virtual void SetBusyTimeout(int ms) {}
     // Statements translated so far (the cache makes a repeated text free).
     virtual int TranslationCount() const { return 0; }
+    // Queries still reading from the database file (not yet read to their end).
+    virtual int OpenCursorCount() const { return 0; }
 };
 
 // A stored function usable inside SELECTs and blocks ("ORVEX.PKG_ORVEX.GET_EMPRESA").

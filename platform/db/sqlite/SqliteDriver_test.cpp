@@ -591,6 +591,33 @@ TEST_F(SqliteFileTest, AWriteWhileAQueryIsOpenCommitsAtOnce) {
     EXPECT_EQ(seen, QList<int>({1, 2, 3}));
 }
 
+TEST_F(SqliteFileTest, OnlyWritesReadOpenQueriesToTheirEnd) {
+    Registry::Instance().AddProcedure("ORVEX_MAT.PKG_TESTE.MARCA", [](sqlite::Session& s, std::vector<Variant>& a) {
+        s.Set("ORVEX_MAT.PKG_TESTE.MARCA", a.at(0));
+    });
+    Registry::Instance().AddProcedure("ORVEX_MAT.PKG_TESTE.GRAVA", [](sqlite::Session& s, std::vector<Variant>& a) {
+        s.Exec("insert into orvex_mat.nota_entrada (sequencial) values (:s)", {{"s", a.at(0)}});
+    });
+    for (int i = 1; i <= 3; ++i) Exec(*a, "insert into orvex_mat.nota_entrada (sequencial) values (:1)", {{"1", i}});
+    auto* s = SessionOf(*a);
+    auto q = a->Prepare("select sequencial from orvex_mat.nota_entrada order by sequencial");
+    std::vector<BoundParam> none;
+    q->Execute(none);
+    ASSERT_TRUE(q->Next());
+    // Session state, a commit or rollback outside a transaction: the query reads on from the file.
+    Exec(*a, "BEGIN ORVEX_MAT.PKG_TESTE.MARCA(1); END;");
+    Exec(*a, "COMMIT");
+    Exec(*a, "ROLLBACK");
+    EXPECT_EQ(s->OpenCursorCount(), 1);
+    // A block that writes drains it at its write, and the query keeps its rows.
+    Exec(*a, "BEGIN ORVEX_MAT.PKG_TESTE.GRAVA(10); END;");
+    EXPECT_EQ(s->OpenCursorCount(), 0);
+    EXPECT_EQ(One(*b, "select count(*) from orvex_mat.nota_entrada").toInt(), 4);
+    QList<int> seen{q->Value(0).toInt()};
+    while (q->Next()) seen << q->Value(0).toInt();
+    EXPECT_EQ(seen, QList<int>({1, 2, 3}));
+}
+
 TEST_F(SqliteFileTest, LockTableMakesTheOtherWriterFailUntilCommit) {
     a->StartTransaction();
     Exec(*a, "LOCK TABLE ORVEX_MAT.NOTA_ENTRADA IN EXCLUSIVE MODE NOWAIT");

@@ -145,6 +145,7 @@ public:
     void SetDatabaseLink(const QString& name, const QString& file) override;
     void SetBusyTimeout(int ms) override;
     int TranslationCount() const override { return translations_; }
+    int OpenCursorCount() const override { return int(openCursors.values().size()); }
 
     // Driver internals
     sqlite3* db() const { return db_; }
