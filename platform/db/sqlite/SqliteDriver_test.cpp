@@ -648,6 +648,31 @@ TEST_F(SqliteFileTest, DatabaseLinksAttachOnFirstUse) {
                 HasSubstr("ORA-02019"));
 }
 
+TEST_F(SqliteTest, DecodeEvaluatesOnlyTheChosenResult) {
+    Exec(*c, "insert into orvex_mat.nota_entrada (sequencial, numero) values (1, 10)");
+    Exec(*c, "insert into orvex_mat.nota_entrada (sequencial, numero) values (2, NULL)");
+    struct Caso {
+        const char* sql;
+        Variant esperado;
+    };
+    const Caso casos[] = {
+        // The other results would fail: only the match is computed.
+        {"select decode(1, 1, 'ok', to_number('x')) from dual", "ok"},
+        {"select decode('A', 'B', to_number('x'), 'A', 'ok') from dual", "ok"},
+        {"select decode(2, 1, to_number('x'), 'outro') from dual", "outro"},
+        // Keyed to the first search value's type; Null meets Null.
+        {"select decode(1, '1', 'sim', 'nao') from dual", "sim"},
+        {"select decode('01', 1, 'sim', 'nao') from dual", "sim"},
+        {"select decode(numero, null, 'vazio', 10, 'dez') from orvex_mat.nota_entrada where sequencial = 2", "vazio"},
+        {"select decode(numero, null, 'vazio', 10, 'dez') from orvex_mat.nota_entrada where sequencial = 1", "dez"},
+        {"select decode(numero, 10, 'dez', 'outro') from orvex_mat.nota_entrada where sequencial = 2", "outro"},
+        {"select decode(:v, 'S', 'sim', 'N', 'nao') from dual", "nao"},
+        {"select decode(3, 1, 'um', 2, 'dois') from dual", Variant()},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(One(*c, k.sql, {{"v", "N"}}), k.esperado) << k.sql;
+}
+
 TEST_F(SqliteTest, TranslationsAreCachedByText) {
     auto* s = SessionOf(*c);
     const int before = s->TranslationCount();

@@ -259,6 +259,7 @@ private:
     QString DefaultName(int b, int e) const;
 
     void Expr(int b, int e, Scope* sc, bool selectItem = false);
+    void DecodeAsCase(int i, int open, int close, Scope* sc);
     int TableRef(int i, int e, Scope* sc, bool dml, bool insert);
     void FromList(int b, int e, Scope* sc);
     void Query(int b, int e, Scope* parent, std::vector<std::pair<QString, FieldType>>* cols = nullptr);
@@ -689,6 +690,7 @@ void Tx::Expr(int b, int e, Scope* sc, bool selectItem) {
                     else Replace(i, QStringLiteral("ORA_TO_CHAR_DATE"));
                 }
             }
+            if (fn == QLatin1String("DECODE")) DecodeAsCase(i, open, close, sc);
             if (fn == QLatin1String("EXTRACT") || fn == QLatin1String("XMLTYPE") || fn == QLatin1String("XMLELEMENT"))
                 Unsupported(fn, src_);
             i = open;  // the arguments are scanned next
@@ -740,6 +742,36 @@ void Tx::Expr(int b, int e, Scope* sc, bool selectItem) {
         }
         i = ch.e;
     }
+}
+
+// DECODE(a, b1, r1, ..., d) becomes CASE KEY(a) WHEN KEY(b1) THEN r1 ... ELSE d
+// END, so that only the chosen result is evaluated, as on Oracle (a result
+// that cannot be computed for the other rows does no harm). The keys compare
+// as the first search value's type; when that type is not known here the
+// function stays, which evaluates every argument.
+void Tx::DecodeAsCase(int i, int open, int close, Scope* sc) {
+    const auto args = SplitCommas(open + 1, close);
+    if (args.size() < 3) return;
+    const FieldType t = InferType(args[1].first, args[1].second, sc);
+    QString key;
+    if (t == FieldType::Integer || t == FieldType::LargeInt || t == FieldType::Float || IsDateType(t))
+        key = QStringLiteral("ORA_DKEY_N(");
+    else if (t == FieldType::String)
+        key = QStringLiteral("ORA_DKEY_S(");
+    else
+        return;
+    Replace(i, QStringLiteral("CASE ") + key.left(key.size() - 1));
+    const int n = int(args.size());
+    for (int k = 0; k + 1 < n; ++k) {
+        const int comma = args[size_t(k)].second;
+        if (k == 0)
+            Replace(comma, QStringLiteral(") WHEN ") + key);
+        else if (k % 2 == 1)
+            Replace(comma, QStringLiteral(") THEN "));
+        else
+            Replace(comma, k + 2 < n ? QStringLiteral(" WHEN ") + key : QStringLiteral(" ELSE "));
+    }
+    Replace(close, QStringLiteral(" END"));
 }
 
 // ---------------------------------------------------------------- queries

@@ -145,6 +145,28 @@ bool SameValue(const Call& c, int a, int b) {
     }
 }
 
+// Keys of the CASE a DECODE becomes: both sides compare as the first search
+// value's type, and Null meets Null (a one-byte blob no key value takes).
+void DecodeNullKey(const Call& c) {
+    static const char zero = 0;
+    sqlite3_result_blob(c.ctx, &zero, 1, SQLITE_STATIC);
+}
+
+void DecodeKeyNumber(const Call& c) {
+    if (c.Null(0)) return DecodeNullKey(c);
+    if (c.Numeric(0)) return sqlite3_result_value(c.ctx, c.argv[0]);
+    try {
+        sqlite3_result_double(c.ctx, c.Num(0));
+    } catch (const EDatabaseError&) {
+        sqlite3_result_value(c.ctx, c.argv[0]);  // meets no number
+    }
+}
+
+void DecodeKeyText(const Call& c) {
+    if (c.Null(0)) return DecodeNullKey(c);
+    c.SetText(c.Text(0));
+}
+
 void Decode(const Call& c) {
     if (c.argc < 3) Fail(938, "not enough arguments for function");
     for (int i = 1; i + 1 < c.argc; i += 2)
@@ -608,6 +630,8 @@ void RegisterOracleFunctions(sqlite3* db, NlsSettings* nls) {
         {"NVL", {2}, Nvl},
         {"NVL2", {3}, Nvl2},
         {"DECODE", {-1}, Decode},
+        {"ORA_DKEY_N", {1}, DecodeKeyNumber},
+        {"ORA_DKEY_S", {1}, DecodeKeyText},
         {"GREATEST", {-1}, Greatest},
         {"LEAST", {-1}, Least},
         {"TRUNC", {1, 2}, TruncFn},
