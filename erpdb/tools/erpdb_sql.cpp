@@ -73,7 +73,8 @@ bool RunStatement(db::Connection& c, const erpdb::ScriptStatement& st) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option is never taken for the name of a new database file.
+    if (argc != 2 || argv[1][0] == '-') {
         std::cerr << "usage: erpdb-sql FILE < statements.sql" << std::endl;
         return 2;
     }

@@ -77,3 +77,14 @@ TEST(ErpdbSql, ReportsFailuresAndGoesOn) {
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
     EXPECT_EQ(again.out, QStringLiteral("N\n2\nN\n2\n"));
 }
+
+TEST(ErpdbSql, AnOptionShowsTheUsageAndCreatesNoFile) {
+    QTemporaryDir dir;
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(ERPDB_SQL_PATH), {QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("usage: erpdb-sql")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("--help"))));
+}
