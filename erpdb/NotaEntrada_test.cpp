@@ -283,7 +283,7 @@ TEST(NotaEntradaLista, DerivedColumns) {
         {12345, "CODIGO_MODALIDADE_TRANSPORTE", "01"},
         {12345, "DESC_FORMA_EMISSAO", ""},          // a supplier's e-document
         {2210, "CRIACAO", ""},
-        {12345, "CODIGO_PAIS", "1058"},
+        {12345, "CODIGO_PAIS", "55"},
         {12345, "FORMA_CALCULO_DIFAL", "U"},
         {2210, "FORMA_CALCULO_DIFAL", "D"},
         {2210, "ENQUADRAMENTO", "2"},               // supplier in the simplified regime
