@@ -317,7 +317,7 @@ TF_Nota_Entrada_Detalhe::TF_Nota_Entrada_Detalhe(TComponent* owner, TDataSource*
     DBGrid9 = grade(TabSheetEquipamento, QStringLiteral("DBGrid9"));
     cxGrid1 = grade(TabInvoice, QStringLiteral("cxGrid1"));
     Panel22 = painel(tsDocumentosRelacionados, QStringLiteral("Panel22"));
-    dbcomboTipo = Cria<TDBComboBox>(this, Panel22, QStringLiteral("dbcomboTipo"));
+    dbcomboTipo = Cria<TDBLookupComboBox>(this, Panel22, QStringLiteral("dbcomboTipo"));
     dbcomboTipo->DataSource = ds;
     dbcomboTipo->DataField = QStringLiteral("TIPO_DOCUMENTOS_RELACIONADOS");
     checkRateioManual = Cria<TDBCheckBox>(this, Panel22, QStringLiteral("checkRateioManual"));
@@ -326,7 +326,9 @@ TF_Nota_Entrada_Detalhe::TF_Nota_Entrada_Detalhe(TComponent* owner, TDataSource*
     B_ModificaAnexos = botao(tabAnexos, QStringLiteral("B_ModificaAnexos"), QStringLiteral("Modifica"));
     B_ExcluiAnexos = botao(tabAnexos, QStringLiteral("B_ExcluiAnexos"), QStringLiteral("Exclui"));
     Panel26 = painel(TabSheetConferencia, QStringLiteral("Panel26"));
+    Panel26->Align = alTop;
     grpRecepcaoFisica = grupo(TabSheetConferencia, QStringLiteral("grpRecepcaoFisica"), QStringLiteral("Recepção"));
+    grpRecepcaoFisica->Align = alBottom;
 
     // ---- datasets ----
     CriaConjuntosItens();
@@ -658,6 +660,7 @@ void TF_Nota_Entrada_Detalhe::FormShow(TObject* Sender) {
     Q_EspecieSerie->Close();
     Q_EspecieSerie->Open();
     Panel24->Caption = QString();
+    aplicaRegraFinanceira();
 
     v_codigo_modelo_documento_old = Campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO"))->GetAsString();
     v_sequencial_categoria_entrada_old = Campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))->GetAsFloat();
@@ -757,6 +760,9 @@ void TF_Nota_Entrada_Detalhe::ativaDesativaTela(bool editavel) {
     }
     btnAdicionaOc->Enabled = groupOrdemCompraAnimais->Enabled();
     btnExcluiOc->Enabled = groupOrdemCompraAnimais->Enabled();
+    aplicaRegraFinanceira();
+    // Enabling the cost panel must not free the delete of an automatic line.
+    if (editavel) BotaoExcluiCusto();
 }
 
 void TF_Nota_Entrada_Detalhe::habilitaDesabilitaCampos() {
@@ -1161,6 +1167,7 @@ void TF_Nota_Entrada_Detalhe::DBEdit28Exit(TObject* Sender) {
         tsDocumentosRelacionados->TabVisible = Int(c, "RELACIONAR_DOCUMENTOS") == 1;
         grpRecepcaoFisica->Visible = Int(c, "POSSUI_RECEPCAO_FISICA") == 1 || Int(c, "SOLICITAR_BOLETIM_OCORRENCIA") == 1 ||
                                      Int(c, "POSSUI_RECEPCAO_MATERIAL") == 1;
+        if (grpRecepcaoFisica->Visible()) ColunasRecepcaoMaterial(Int(c, "POSSUI_RECEPCAO_MATERIAL") == 1);
         v_nf_importacao_cat108 = importacao == 1 && Int(c, "PORTARIA_CAT108_2013") == 1;
         if (!c->FieldByName(QStringLiteral("OBRIGATORIO_ORDEM_COMPRA"))->IsNull())
             obriga_ordem_compra = Int(c, "OBRIGATORIO_ORDEM_COMPRA");

@@ -137,7 +137,7 @@ public:
     TMenuItem *Adiciona2, *Modifica2, *Exclui2;
     // "Histórico do Bem", "Invoices", "Documentos Relacionados", "Anexos", "Conferência"
     TDBGrid *DBGrid9, *cxGrid1;
-    TDBComboBox* dbcomboTipo;
+    TDBLookupComboBox* dbcomboTipo;
     TDBCheckBox* checkRateioManual;
     TPanel *Panel22, *Panel26;
     TSpeedButton *B_ModificaAnexos, *B_ExcluiAnexos;
@@ -170,6 +170,15 @@ public:
     void ReabreOutraTributacao();     // tab "Imp&ostos": other taxes again
     void TelaOutraTributacao();       // screen lock: other-tax buttons
     // -- tax area: further members below this line --
+    TSpeedButton *b_gera_tributacao = nullptr, *SpeedButton1 = nullptr, *b_add_tributacao = nullptr;
+    TPopupMenu *PopupMenu5 = nullptr, *PopupMenu7 = nullptr;
+    TMenuItem *Adiciona5 = nullptr, *Exclui5 = nullptr, *Adiciona7 = nullptr, *Modifica7 = nullptr, *Exclui7 = nullptr;
+    void Edit1Exit(TObject* Sender);        // nature of operation: check, name, tax lines again
+    void AtualizaAbaImpostos();             // tax tab refresh: both grids, nature box
+    void ReabreGridTributacao();            // tax lines of the invoice with their display formats
+    void ReabreOutraTributacaoDados();      // other taxes of the invoice with their display formats
+    void ds_grid_tributacaoDataChange(TObject* Sender, TField* Field);
+    void Q_Outra_TributacaoAfterScroll(TDataSet* DataSet);
     // -- end of tax area --
 
     // Payables and cost distribution (_Financeiro.cpp).
@@ -184,6 +193,22 @@ public:
     void TrocaAbaFinanceiro();        // tab "Fin&anceiro", after the save: freight cost, cost lines, total
     void TrocaAbaTitulos();           // tab "Fin&anceiro": payables again
     // -- financial area: further members below this line --
+    TDataSource* DS_Total_Custo = nullptr;
+    TSpeedButton* b_AdicionaCusto = nullptr;
+    TPopupMenu* PopupMenu8 = nullptr;
+    TMenuItem *MenuItem2 = nullptr, *MenuItem4 = nullptr, *MenuItem5 = nullptr;  // cost lines: Adiciona, Modifica, Exclui
+    TDBText *DBTextValorNota = nullptr, *DBTextDistribuido = nullptr, *DBTextADistribuir = nullptr,
+            *DBTextTotalTitulos = nullptr;
+    void controlaBotoesTitulosPagar();
+    void Q_Titulo_PagarAfterOpen(TDataSet* DataSet);
+    void Q_Titulo_PagarAfterScroll(TDataSet* DataSet);
+    void Q_DistribuicaoCustoAfterOpen(TDataSet* DataSet);
+    void Q_DistribuicaoCustoAfterScroll(TDataSet* DataSet);
+    void Q_Total_CustoAfterOpen(TDataSet* DataSet);
+    void BotaoExcluiCusto();          // "Exclui" of the cost lines by the current line's origin
+    bool BotaoExcluiCustoLivre() const;
+    bool SaldoACustear() const;       // under the cost system with value left to distribute
+    void ReabreTotalCusto();
     // -- end of financial area --
 
     // Related documents and attachments (_Documentos.cpp).
@@ -197,6 +222,21 @@ public:
     void TrocaAbaDocumentos();        // tab "Documentos Relacionados"
     void TrocaAbaAnexos();            // tab "Anexos"
     // -- documents area: further members below this line --
+    TDataSource* DS_TipoDocRelacionados = nullptr;
+    TPanel *pnlTipoDocsRel = nullptr, *pnlBotoesDocRel = nullptr, *pnlBotoesAnexos = nullptr;
+    TSpeedButton *b_addDocumentosRelacionados = nullptr, *b_delDocumentosRelacionados = nullptr, *B_modificaRef = nullptr,
+                 *B_AdicionaAnexos = nullptr;
+    TPopupMenu *PopupMenu13 = nullptr, *PopupMenu14 = nullptr;
+    TMenuItem *B_InsereDocRef = nullptr, *B_ModificaDocRef = nullptr, *B_ExcluiDocRef = nullptr, *MenuItem18 = nullptr,
+              *MenuItem19 = nullptr, *MenuItem20 = nullptr;
+    TcxGrid *cxGridDocRelacionados = nullptr, *cxGridAnexos = nullptr;
+    TcxGridDBTableView *view_DocRelacionados = nullptr, *cxGridAnexosDBTV = nullptr;
+    // Related-document columns the tab rules show and hide.
+    TcxGridColumn *colDocRateio = nullptr, *colDocDataEntrada = nullptr, *colDocDataEmissao = nullptr,
+                  *colDocValorFrete = nullptr;
+    void q_DocumentosRelacionadosAfterOpen(TDataSet* DataSet);
+    void Q_NotaEntradaAnexosAfterScroll(TDataSet* DataSet);
+    void BotoesAnexos();              // modify and delete only on the invoice's own attachments
     // -- end of documents area --
 
     // Conference: divergences, reception, protocol (_Conferencia.cpp).
@@ -207,6 +247,30 @@ public:
     void TrocaAbaConferencia();       // tab "Conferência"
     void FechaConferencia();          // close: reception datasets
     // -- conference area: further members below this line --
+    TDataSource *DS_Compra = nullptr, *dsWorkflow = nullptr, *ds_DivergenciaRecepcaoFisica = nullptr,
+                *ds_DivergenciaRecepcaoFisicaDet = nullptr, *DS_Protocolo = nullptr;
+    // Divergence list, write-off data (direct) and workflow request (approval).
+    TcxGrid* cxGrdConferencia = nullptr;
+    TcxGridDBTableView* cxGrdConferenciaDBTableView1 = nullptr;
+    TPanel *Panel14 = nullptr, *pnlWorkflow = nullptr;
+    // Reception comparison: products (banded) with their components below.
+    TcxGrid* cxGridRecepcaoFisica = nullptr;
+    TcxGridLevel *cxGridRecepcaoFisicaLevel1 = nullptr, *cxGridRecepcaoFisicaLevel2 = nullptr;
+    TcxGridDBBandedTableView* cxGridDBRecepcaoFisica = nullptr;
+    TcxGridDBTableView* cxGridDBRecepcaoFisicaDet = nullptr;
+    TcxGridColumn *RecepcaoFisicaDBProduto = nullptr, *RecepcaoFisicaDBTolerancia = nullptr,
+                  *RecepcaoFisicaDBQtdeSaida = nullptr, *RecepcaoFisicaDBPesoSaida = nullptr,
+                  *RecepcaoFisicaDBPesoComplemento = nullptr, *RecepcaoFisicaDBQtdeComplemento = nullptr,
+                  *RecepcaoFisicaDBPesoDevolucao = nullptr, *RecepcaoFisicaDBQtdeDevolucao = nullptr,
+                  *RecepcaoFisicaDBDifQtde = nullptr, *RecepcaoFisicaDBDifPeso = nullptr;
+    TGroupBox* grpResolucaoDivergencia = nullptr;
+    TDBMemo* mmResolucaoDivergecia = nullptr;
+    bool itemRecepcaoSelect = false;
+    void Q_DivergenciasBeforeOpen(TDataSet* DataSet);
+    void Q_DivergenciaRecepcaoFisicaAfterOpen(TDataSet* DataSet);
+    void Q_DivergenciaRecepcaoFisicaDetAfterOpen(TDataSet* DataSet);
+    // Material receptions compare quantities only: no piece columns.
+    void ColunasRecepcaoMaterial(bool material);
     // -- end of conference area --
 
     // Orders, bulletins, fuel orders, freight letter (_Vinculos.cpp).
@@ -217,6 +281,23 @@ public:
     void MostraVinculos();            // show: bulletins, fuel orders, cattle orders
     void MostraCartaFrete();          // show: freight letter group
     // -- links area: further members below this line --
+    TDataSource *DS_Ordem_Compra_Entregue = nullptr, *dsOrdCompAnimais = nullptr, *DS_OrdemAbastecimento = nullptr,
+                *DS_BO = nullptr, *DS_CartaFrete = nullptr;
+    // The order grid's popup is the base's PopupMenu2 (Adiciona1, Modifica1, Exclui1).
+    TPopupMenu *PopupMenu10 = nullptr, *PopupMenu12 = nullptr, *PopupMenu15 = nullptr;
+    TMenuItem *BOAdiciona = nullptr, *BOModifica = nullptr, *BOExclui = nullptr;          // bulletin grid
+    TMenuItem *MenuItem13 = nullptr, *MenuItem15 = nullptr;                               // fuel-order grid
+    TMenuItem *MenuItem21 = nullptr, *MenuItem22 = nullptr, *MenuItem23 = nullptr;        // cattle-order grid
+    TDBGrid *DBGrid10 = nullptr, *grdOrdCompAnimais = nullptr, *gridOrdemAbastecimento = nullptr;
+    TSpeedButton *btnAdicionaOrdemAbastecimento = nullptr, *btnExcluiOrdemAbastecimento = nullptr;
+    TcxDBRadioGroup* cxDB_RegraFinanceira = nullptr;   // REGRA_FINANCEIRA_DEVOLUCAO, inside GRB_RegraFinanceira
+    TDBText *DBTextChaveCTe = nullptr, *DBTextNumeroCTe = nullptr, *DBTextValorCTe = nullptr,
+            *DBTextChaveCartaFrete = nullptr, *DBTextCartaFrete = nullptr, *DBTextValorCartaFrete = nullptr,
+            *DBTextEmpresaCTe = nullptr;             // gbCartaFrete
+    // Show and screen lock: the financial-rule radio group is writable unless
+    // a bulletin of the invoice comes from a sale paid by card.
+    void aplicaRegraFinanceira();
+    bool PossuiBoletimCartao();
     // -- end of links area --
 
     // Freight notes, import invoices, energy lists, e-document parameters (_FreteInvoice.cpp).
@@ -227,6 +308,14 @@ public:
     void MostraInvoices();            // show: import invoices
     void exibeAbaEnergia();           // energy tab by document model
     // -- freight and invoices area: further members below this line --
+    TDataSource *DS_Frete_Nota = nullptr, *DS_NotaEntradaInvoice = nullptr, *dsTipoLigacao = nullptr,
+                *dsGrupoTensao = nullptr;
+    TLabel *LblGrupoTensao = nullptr, *LblTipoLigacao = nullptr;
+    TDBLookupComboBox *cmbGrupoTensao = nullptr, *cmbTipoLigacao = nullptr;
+    void Q_Frete_NotaAfterOpen(TDataSet* DataSet);
+    void Q_NotaEntradaInvoiceAfterOpen(TDataSet* DataSet);
+    void Q_NotaEntradaInvoiceAfterPost(TDataSet* DataSet);   // also after a delete
+    void SomaInvoices(bool avisa);    // valor_total_invoice from the import invoices
     // -- end of freight and invoices area --
 
     // ---- state ----

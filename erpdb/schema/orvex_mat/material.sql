@@ -1,5 +1,6 @@
 -- Materials bought by the installation; SITUACAO 'D' unblocked, 'B' blocked;
--- TIPO_MATERIAL 'S' a service.
+-- TIPO_MATERIAL 'S' a service; UTILIZA_LOTE_VALIDADE 'S' when its stock is kept
+-- by batch and expiry date; CODIGO_ALMOXARIFADO its usual warehouse.
 CREATE TABLE ORVEX_MAT.MATERIAL (
   CODIGO_MATERIAL                NUMBER(10) NOT NULL,
   NOME                           VARCHAR2(100) NOT NULL,
@@ -10,5 +11,8 @@ CREATE TABLE ORVEX_MAT.MATERIAL (
   CODIGO_FAMILIA                 NUMBER(5),
   ID_CLASSIFICACAO_FISCAL        NUMBER(10),
   DESTACA_IPI_BASE_CALCULO_ICMS  NUMBER(1) DEFAULT 0,
+  UTILIZA_LOTE_VALIDADE          VARCHAR2(1) DEFAULT 'N',
+  CODIGO_ALMOXARIFADO            NUMBER(5),
+  APLICACAO_DIRETA               NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL)
 );

@@ -1,0 +1,19 @@
+-- Tax types. ENTRADA 1: usable on inbound invoices; RETENCAO_FONTE 1: withheld
+-- at source; BASE_CALCULO_CUMULATIVA other than 0: the base may exceed the
+-- invoice total; INCLUIR_DIRF 1: reported in the withholding return (needs a
+-- withholding code); TIPO_ALIQUOTA_IMP_RETENCAO 'F': fixed rate;
+-- PERMITIR_TODAS_CATEGORIAS null or 1: every entry category.
+CREATE TABLE ORVEX_FIS.TIPO_IMPOSTO (
+  CODIGO_TIPO_IMPOSTO          NUMBER(5) NOT NULL,
+  DESCRICAO                    VARCHAR2(60),
+  ENTRADA                      NUMBER(1) DEFAULT 0,
+  RETENCAO_FONTE               NUMBER(1) DEFAULT 0,
+  BASE_CALCULO_CUMULATIVA      NUMBER(1) DEFAULT 0,
+  INCLUIR_DIRF                 NUMBER(1) DEFAULT 0,
+  TIPO_ALIQUOTA_IMP_RETENCAO   VARCHAR2(1),
+  ALIQUOTA_FIXA_IMP_RETENCAO   NUMBER(7,4),
+  PERMITIR_TODAS_CATEGORIAS    NUMBER(1),
+  GERA_TITULO_PAGAR            NUMBER(1) DEFAULT 0,
+  CONSIDERA_VALOR_FINANCEIRO   NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_TIPO_IMPOSTO PRIMARY KEY (CODIGO_TIPO_IMPOSTO)
+);

@@ -1,0 +1,9 @@
+-- Returns of an inbound invoice's goods to its supplier, each documented by an
+-- outbound invoice; SITUACAO 'I' once that invoice is issued.
+CREATE TABLE ORVEX_MAT.DEVOLUCAO_NOTA_ENTRADA (
+  ID_DEVOLUCAO_NOTA_ENTRADA  NUMBER(10) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA    NUMBER(10) NOT NULL,
+  SEQUENCIAL_NOTA_SAIDA      NUMBER(10),
+  SITUACAO                   VARCHAR2(1) DEFAULT 'A',
+  CONSTRAINT PK_DEVOLUCAO_NOTA_ENTRADA PRIMARY KEY (ID_DEVOLUCAO_NOTA_ENTRADA)
+);

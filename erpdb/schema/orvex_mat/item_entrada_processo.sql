@@ -1,0 +1,10 @@
+-- Social-security withholding processes of an inbound item; TIPO 'P'
+-- principal, 'A' additional.
+CREATE TABLE ORVEX_MAT.ITEM_ENTRADA_PROCESSO (
+  ID_ITEM_ENTRADA_PROCESSO  NUMBER(10) NOT NULL,
+  SEQUENCIAL_ITEM_ENTRADA   NUMBER(10) NOT NULL,
+  TIPO                      VARCHAR2(1),
+  NUMERO_PROCESSO           VARCHAR2(30),
+  VALOR                     NUMBER(15,2),
+  CONSTRAINT PK_ITEM_ENTRADA_PROCESSO PRIMARY KEY (ID_ITEM_ENTRADA_PROCESSO)
+);

@@ -1,0 +1,14 @@
+-- Cost-object apportionment of an inbound item (by invoice, material and
+-- warehouse); ID_BEM when the cost goes to an asset.
+CREATE TABLE ORVEX_MAT.OBJETO_CUSTO_ITEM_ENTRADA (
+  ID_OBJETO_CUSTO_ITEM_ENTRADA  NUMBER(10) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA       NUMBER(10) NOT NULL,
+  CODIGO_MATERIAL               NUMBER(10) NOT NULL,
+  CODIGO_ALMOXARIFADO           NUMBER(5),
+  CODIGO_OBJETO_CUSTO           NUMBER(10),
+  CODIGO_EMPENHO                NUMBER(10),
+  ID_BEM                        NUMBER(10),
+  VALOR                         NUMBER(15,2),
+  QUANTIDADE_OS_MANUTENCAO      NUMBER(15,4),
+  CONSTRAINT PK_OBJETO_CUSTO_ITEM_ENTRADA PRIMARY KEY (ID_OBJETO_CUSTO_ITEM_ENTRADA)
+);

@@ -1,0 +1,13 @@
+-- Per-company settings of the materials side: payables defaults, divergence
+-- write-off, order discounts and the electricity-bill defaults.
+CREATE TABLE ORVEX_MAT.PARAMETRO_MATERIAIS (
+  CODIGO_EMPRESA                 NUMBER(4) NOT NULL,
+  SEQUENCIAL_ESPECIE_DEFAULT     NUMBER(10),
+  COMPLEMENTO_TITULO             NUMBER(1),
+  GERAR_TITULO_PAGAR_DIFAL       NUMBER(1),
+  PERMITE_BAIXAR_DIVERGENCIA_NE  NUMBER(1),
+  CONSIDERA_DESC_OC_NE           NUMBER(1),
+  CODIGO_TIPO_LIGACAO            VARCHAR2(2),
+  CODIGO_GRUPO_TENSAO            VARCHAR2(3),
+  CONSTRAINT PK_PARAMETRO_MATERIAIS PRIMARY KEY (CODIGO_EMPRESA)
+);

@@ -1,0 +1,8 @@
+-- Cattle settlements: the producer's invoices and how they were paid.
+CREATE TABLE ORVEX_PEC.ACERTO (
+  ID_ACERTO       NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA  NUMBER(4),
+  ID_PECUARISTA   NUMBER(10),
+  DATA_ACERTO     DATE,
+  CONSTRAINT PK_ACERTO PRIMARY KEY (ID_ACERTO)
+);

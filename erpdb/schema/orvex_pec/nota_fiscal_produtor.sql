@@ -1,0 +1,13 @@
+-- Rural producers' invoices of cattle purchases; ID_ENTIDADE is the producer.
+CREATE TABLE ORVEX_PEC.NOTA_FISCAL_PRODUTOR (
+  ID_NOTA_FISCAL_PRODUTOR      NUMBER(10) NOT NULL,
+  ID_ORDEM_COMPRA_GADO         NUMBER(10),
+  ID_ENTIDADE                  NUMBER(10),
+  ESPECIE                      VARCHAR2(10),
+  SERIE                        VARCHAR2(5),
+  NUMERO_NOTA_FISCAL_PRODUTOR  NUMBER(10),
+  DATA_EMISSAO                 DATE,
+  VALOR_TOTAL                  NUMBER(15,2),
+  CHAVE_ACESSO                 VARCHAR2(44),
+  CONSTRAINT PK_NOTA_FISCAL_PRODUTOR PRIMARY KEY (ID_NOTA_FISCAL_PRODUTOR)
+);

@@ -1,0 +1,14 @@
+-- Returned items of a return-occurrence bulletin, each under the sales-order
+-- item it returns.
+CREATE TABLE ORVEX_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (
+  ID_BOLETIM_OCORRENCIA_DEV_ITEM  NUMBER(10) NOT NULL,
+  ID_BOLETIM_OCORRENCIA_DEV       NUMBER(10) NOT NULL,
+  CODIGO_PRODUTO                  NUMBER(10),
+  ID_ITEM_PEDIDO                  NUMBER(10),
+  ID_MOTIVO_DEVOLUCAO_VENDA       NUMBER(10),
+  QUANTIDADE                      NUMBER(15,4),
+  PESO                            NUMBER(15,4),
+  PRECO_UNITARIO                  NUMBER(20,7),
+  CODIGO_UNIDADE_MEDIDA           VARCHAR2(6),
+  CONSTRAINT PK_BOLETIM_OCORRENCIA_DEV_ITEM PRIMARY KEY (ID_BOLETIM_OCORRENCIA_DEV_ITEM)
+);

@@ -1,0 +1,9 @@
+-- Instalments of a carrier's payment rule: share of the amount and days
+-- after the entry date.
+CREATE TABLE ORVEX_VEN.TRANSP_PARAMETROS_PARCELAS (
+  ID_TRANSP_PARAMETROS_REGRAS  NUMBER(10) NOT NULL,
+  NUMERO                       NUMBER(3) NOT NULL,
+  PERCENTUAL                   NUMBER(7,4),
+  DIAS_VENCIMENTO              NUMBER(4),
+  CONSTRAINT PK_TRANSP_PARAMETROS_PARCELAS PRIMARY KEY (ID_TRANSP_PARAMETROS_REGRAS, NUMERO)
+);
