@@ -1076,7 +1076,8 @@ void QtDesktop::Impl::SyncView(View* v) {
         auto* b = static_cast<QToolButton*>(w);
         auto* m = static_cast<TSpeedButton*>(c);
         QString caption = text.isEmpty() ? m->Hint : text;
-        SetCaption(b, caption.isEmpty() ? m->Name() : caption);
+        // A button drawn with only a glyph (mostly the look-up buttons beside a field).
+        SetCaption(b, caption.isEmpty() ? QStringLiteral("...") : caption);
         b->setCheckable(m->GroupIndex != 0);
         if (b->isChecked() != m->Down()) b->setChecked(m->Down());
         break;
