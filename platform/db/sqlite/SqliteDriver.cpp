@@ -890,16 +890,16 @@ void SqliteConnection::StartTransaction() {
 void SqliteConnection::SqlCommit() {
     ++generation;
     // Open queries keep their rows, as on Oracle; outside a transaction there is
-    // nothing to end.
+    // nothing to end, and a transaction that wrote nothing changes no rows.
     if (sqlite3_get_autocommit(db_)) return;
-    if (!openCursors.isEmpty()) DrainCursors(nullptr);
+    if (!openCursors.isEmpty() && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE) DrainCursors(nullptr);
     Run("COMMIT");
 }
 
 void SqliteConnection::SqlRollback() {
     ++generation;
     if (!sqlite3_get_autocommit(db_)) {
-        if (!openCursors.isEmpty()) DrainCursors(nullptr);
+        if (!openCursors.isEmpty() && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE) DrainCursors(nullptr);
         Run("ROLLBACK");
     }
     AfterRollback();

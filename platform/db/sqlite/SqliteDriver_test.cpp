@@ -604,10 +604,13 @@ TEST_F(SqliteFileTest, OnlyWritesReadOpenQueriesToTheirEnd) {
     std::vector<BoundParam> none;
     q->Execute(none);
     ASSERT_TRUE(q->Next());
-    // Session state, a commit or rollback outside a transaction: the query reads on from the file.
-    Exec(*a, "BEGIN ORVEX_MAT.PKG_TESTE.MARCA(1); END;");
+    // Session state, a commit or rollback of nothing written: the query reads on from the file.
+    Exec(*a, "BEGIN ORVEX_MAT.PKG_TESTE.MARCA(1); COMMIT; END;");
     Exec(*a, "COMMIT");
     Exec(*a, "ROLLBACK");
+    a->StartTransaction();
+    Exec(*a, "SELECT COUNT(*) FROM ORVEX_MAT.NOTA_ENTRADA");
+    a->Rollback();  // a transaction that only read
     EXPECT_EQ(s->OpenCursorCount(), 1);
     // A block that writes drains it at its write, and the query keeps its rows.
     Exec(*a, "BEGIN ORVEX_MAT.PKG_TESTE.GRAVA(10); END;");
