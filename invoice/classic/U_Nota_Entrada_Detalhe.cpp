@@ -602,6 +602,12 @@ void TF_Nota_Entrada_Detalhe::FormShow(TObject* Sender) {
     plano_contas_unificado = RetornaConfiguracao(QStringLiteral("plano_contas_unificado")).toInt();
     Panel9->Visible = plano_contas_unificado == 1 && !TabSheetItens->TabVisible();
     L_Empenho->Caption = plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho");
+    if (DBGrid8->Columns.Persistent() && DBGrid8->Columns.Count() >= 6) {
+        DBGrid8->Columns.Items(1)->Title.Caption = L_Empenho->Caption();
+        // With one chart the commitment is the account: its own columns go.
+        DBGrid8->Columns.Items(4)->Visible = plano_contas_unificado != 1;
+        DBGrid8->Columns.Items(5)->Visible = plano_contas_unificado != 1;
+    }
 
     // Category flags of the invoice's category.
     {

@@ -277,4 +277,19 @@ TEST_F(DetalheTest, SaveRefusedByTheDatabaseRollsBackAndKeepsEditing) {
     EXPECT_EQ(Valor("SELECT CODIGO_EMPRESA FROM ORVEX_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9001").toInt(), 1);
 }
 
+TEST_F(DetalheTest, UnifiedChartOfAccountsShowsTheAccountInsteadOfTheCommitment) {
+    Abre();
+    for (int unificado : {1, 0}) {
+        Exec(QString("UPDATE ORVEX.CONFIG_ORVEX SET PLANO_CONTAS_UNIFICADO = %1").arg(unificado));
+        Altera(9006, [&](TF_Nota_Entrada_Detalhe& f) {
+            const QString titulo = unificado == 1 ? "Conta Contábil" : "Empenho";
+            EXPECT_EQ(f.L_Empenho->Caption(), titulo);
+            EXPECT_EQ(f.DBGrid8->Columns.Items(1)->Title.Caption, titulo);
+            EXPECT_EQ(f.DBGrid8->Columns.Items(4)->Visible, unificado == 0);
+            EXPECT_EQ(f.DBGrid8->Columns.Items(5)->Visible, unificado == 0);
+            EXPECT_EQ(f.Panel9->Visible(), unificado == 1 && !f.TabSheetItens->TabVisible());
+        });
+    }
+}
+
 }  // namespace
