@@ -656,6 +656,12 @@ void TF_Nota_Entrada_Detalhe::FormShow(TObject* Sender) {
     const bool paraguai = RetornaConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860;
     PnlControleTimbrado->Visible = paraguai;
     GrIcmsIpi->Caption = paraguai ? QStringLiteral("IVA") : QStringLiteral("ICMS/IPI/PIS/COFINS/ISS");
+    if (TField* tipo = cab->FindField(QStringLiteral("TIPO_ENTIDADE")); tipo && tipo->GetAsString() == QLatin1String("E")) {
+        // A foreign party's numbers follow no local mask.
+        TField* numero = Campo(QStringLiteral("NOTA_ENTRADA"));
+        numero->DisplayFormat = QString();
+        numero->EditMask = QString();
+    }
 
     ReabreNotasReferenciadas();
     MostraCartaFrete();

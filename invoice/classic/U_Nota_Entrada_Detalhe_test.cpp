@@ -292,4 +292,22 @@ TEST_F(DetalheTest, UnifiedChartOfAccountsShowsTheAccountInsteadOfTheCommitment)
     }
 }
 
+TEST_F(DetalheTest, ForeignPartyNumberLosesTheLocalMask) {
+    Abre();
+    TField* numero = tela->Q_Nota_Entrada->FieldByName("NOTA_ENTRADA");
+    numero->DisplayFormat = "000.000";
+    numero->EditMask = "000.000;0;_";
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe&) { EXPECT_EQ(numero->DisplayFormat, "000.000"); });
+    Exec("UPDATE ORVEX_VEN.ENTIDADE SET TIPO_ENTIDADE = 'E' WHERE ID_ENTIDADE = 101");
+    tela->Q_Nota_Entrada->Close();
+    tela->Q_Nota_Entrada->Open();
+    numero = tela->Q_Nota_Entrada->FieldByName("NOTA_ENTRADA");
+    numero->DisplayFormat = "000.000";
+    numero->EditMask = "000.000;0;_";
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe&) {
+        EXPECT_EQ(numero->DisplayFormat, "");
+        EXPECT_EQ(numero->EditMask, "");
+    });
+}
+
 }  // namespace
