@@ -144,6 +144,11 @@ TF_Nota_Entrada_Detalhe::TF_Nota_Entrada_Detalhe(TComponent* owner, TDataSource*
     SBConsultaSEFAZ = botao(PnConsultaChaveAcesso, QStringLiteral("SBConsultaSEFAZ"));
     SBSinconizaSEFAZ = botao(PnConsultaChaveAcesso, QStringLiteral("SBSinconizaSEFAZ"));
     LblResultadoSefaz = rotulo(PnConsultaChaveAcesso, QStringLiteral("LblResultadoSefaz"), {});
+    TimerSefaz = new TTimer(this);
+    TimerSefaz->SetName(QStringLiteral("TimerSefaz"));
+    TimerSefaz->Enabled = false;
+    TimerSefaz->Interval = 6000;
+    TimerSefaz->OnTimer = [this](TObject* s) { TimerSefazTimer(s); };
     SBResultadoSefazOk = botao(PnConsultaChaveAcesso, QStringLiteral("SBResultadoSefazOk"));
     SBResultadoSefazErro = botao(PnConsultaChaveAcesso, QStringLiteral("SBResultadoSefazErro"));
     panel_propriedade = painel(Panel1, QStringLiteral("panel_propriedade"));
@@ -683,6 +688,7 @@ void TF_Nota_Entrada_Detalhe::FormShow(TObject* Sender) {
     SBResultadoSefazErro->Visible = false;
     SBSinconizaSEFAZ->Enabled = false;
     SBConsultaSEFAZ->Enabled = false;
+    AtualizaPainelConsultaSefaz();
     V_Carrega_CPF_CNPJ = true;
 }
 
@@ -705,6 +711,7 @@ void TF_Nota_Entrada_Detalhe::FormClose(TObject* Sender, TCloseAction& Action) {
     TF_DetailGrid2::FormClose(Sender, Action);
     Q_Item_Entrada->Close();
     FechaConferencia();
+    TimerSefaz->Enabled = false;
     if (Action != caNone && MainTable) {
         if (MainTable->State() == dsEdit || MainTable->State() == dsInsert) MainTable->Cancel();
         MainTable->Close();
@@ -1203,6 +1210,7 @@ void TF_Nota_Entrada_Detalhe::DBEdit28Exit(TObject* Sender) {
     exibePageControlInferior();
     aplicaFreteCategoria();
     v_sequencial_categoria_entrada_old = categoria->GetAsFloat();
+    AtualizaPainelConsultaSefaz();
 }
 
 void TF_Nota_Entrada_Detalhe::aplicaFreteCategoria() {
@@ -1360,4 +1368,31 @@ void TF_Nota_Entrada_Detalhe::exibePaineisCategoria() {
         PnlContaCorrente->Visible = false;
         Pnl_FechamentoComissaEntidade->Visible = false;
     }
+}
+
+// ---------------------------------------------------------------- access-key status panel
+
+bool TF_Nota_Entrada_Detalhe::utilizaConsultaChaveSefaz() {
+    if (Campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO"))->GetAsString() != QLatin1String("55")) return false;
+    const Variant consulta = BuscaValorTabela(QStringLiteral("ORVEX_MAT.NOTA_ENTRADA_PARAMETROS"),
+                                              QStringLiteral("CONSULTA_CHAVE_ACESSO_SEFAZ"), QStringLiteral("CODIGO_EMPRESA"),
+                                              QString(), Campo(QStringLiteral("CODIGO_EMPRESA"))->GetAsVariant());
+    return !VarIsNull(consulta) && VarToFloat(consulta) > 0;
+}
+
+void TF_Nota_Entrada_Detalhe::AtualizaPainelConsultaSefaz() {
+    LblResultadoSefaz->Visible = false;
+    LblResultadoSefaz->Caption = QString();
+    TimerSefaz->Enabled = false;
+    // Only a new invoice whose key is still typed is checked.
+    const bool mostra = utilizaConsultaChaveSefaz() && DBEdit_ChaveAcessoNFe->Enabled() && auxT == 0;
+    PnConsultaChaveAcesso->Visible = mostra;
+    if (mostra) TimerSefaz->Enabled = true;
+}
+
+void TF_Nota_Entrada_Detalhe::TimerSefazTimer(TObject*) {
+    if (!LblResultadoSefaz->Visible()) return;
+    LblResultadoSefaz->Caption = QString();
+    LblResultadoSefaz->Visible = false;
+    LblResultadoSefaz->Font.Color = clWindowText;
 }

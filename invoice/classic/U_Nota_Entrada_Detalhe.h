@@ -10,6 +10,7 @@
 #include "platform/ui/cxEdits.h"
 
 class TDataSource;
+class TTimer;
 
 class TF_Nota_Entrada_Detalhe : public TF_DetailGrid2, public INota_Entrada_Detalhe {
     ORVEX_CLASS(TF_Nota_Entrada_Detalhe, TF_DetailGrid2)
@@ -354,6 +355,11 @@ public:
     void b_categoriaClick(TObject* Sender);
     void aplicaFreteCategoria();
     void exibePaineisCategoria();
+    // The access key is checked at the tax authority for this invoice.
+    bool utilizaConsultaChaveSefaz();
+    void AtualizaPainelConsultaSefaz();
+    void TimerSefazTimer(TObject* Sender);
+    TTimer* TimerSefaz;
     void Q_EspecieSerieBeforeOpen(TDataSet* DataSet);
     void Q_ModalidadeTransporteBeforeOpen(TDataSet* DataSet);
     void B_GravaClick(TObject* Sender);

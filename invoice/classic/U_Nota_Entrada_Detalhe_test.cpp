@@ -310,4 +310,28 @@ TEST_F(DetalheTest, ForeignPartyNumberLosesTheLocalMask) {
     });
 }
 
+TEST_F(DetalheTest, AccessKeyStatusPanelOnlyForANewElectronicInvoiceOfACheckingCompany) {
+    Exec("UPDATE ORVEX_MAT.NOTA_ENTRADA_PARAMETROS SET CONSULTA_CHAVE_ACESSO_SEFAZ = 1 WHERE CODIGO_EMPRESA = 1");
+    Abre();
+    Novo([&](TF_Nota_Entrada_Detalhe& f) {
+        Categoria(f, "1");
+        ASSERT_EQ(Texto(f, "CODIGO_MODELO_DOCUMENTO"), "55");
+        EXPECT_TRUE(f.PnConsultaChaveAcesso->Visible());
+        EXPECT_TRUE(f.TimerSefaz->Enabled);
+        // The timer clears a status message left on the panel.
+        f.LblResultadoSefaz->Caption = "Chave autorizada";
+        f.LblResultadoSefaz->Visible = true;
+        desk.AdvanceClock(6000);
+        EXPECT_FALSE(f.LblResultadoSefaz->Visible());
+        EXPECT_EQ(f.LblResultadoSefaz->Caption(), "");
+        // Another document model has no check.
+        Categoria(f, "9");
+        EXPECT_FALSE(f.PnConsultaChaveAcesso->Visible());
+        EXPECT_FALSE(f.TimerSefaz->Enabled);
+        f.MainTable->Cancel();
+    });
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe& f) { EXPECT_FALSE(f.PnConsultaChaveAcesso->Visible()); });
+    EXPECT_FALSE(F_Nota_Entrada_Detalhe->TimerSefaz->Enabled);
+}
+
 }  // namespace
