@@ -1,4 +1,4 @@
--- Charging kinds of sales; TIPO 'CT' a card.
+-- How a sale is charged; TIPO 'CT' is a card payment.
 CREATE TABLE ORVEX_FIN.ESPECIE_COBRANCA (
   ID_ESPECIE_COBRANCA  NUMBER(10) NOT NULL,
   DESCRICAO            VARCHAR2(60),
