@@ -158,8 +158,6 @@ public:
     void CriaConjuntosItens();
     void TrocaAbaEquipamento();       // tab "Histórico do Bem"
     bool existemItensCompostos();     // items whose product is composed
-    // -- items area: further members below this line --
-    // -- end of items area --
 
     // Tax lines and other taxes (_Impostos.cpp).
     TUpdateSQL *UpdateSQL1 = nullptr, *Upd_Outra_Tributacao = nullptr;
@@ -170,7 +168,6 @@ public:
     void BotoesTributacao();          // every tab change: tax-line buttons
     void ReabreOutraTributacao();     // tab "Imp&ostos": other taxes again
     void TelaOutraTributacao();       // screen lock: other-tax buttons
-    // -- tax area: further members below this line --
     TSpeedButton *b_gera_tributacao = nullptr, *SpeedButton1 = nullptr, *b_add_tributacao = nullptr;
     TPopupMenu *PopupMenu5 = nullptr, *PopupMenu7 = nullptr;
     TMenuItem *Adiciona5 = nullptr, *Exclui5 = nullptr, *Adiciona7 = nullptr, *Modifica7 = nullptr, *Exclui7 = nullptr;
@@ -180,7 +177,6 @@ public:
     void ReabreOutraTributacaoDados();      // other taxes of the invoice with their display formats
     void ds_grid_tributacaoDataChange(TObject* Sender, TField* Field);
     void Q_Outra_TributacaoAfterScroll(TDataSet* DataSet);
-    // -- end of tax area --
 
     // Payables and cost distribution (_Financeiro.cpp).
     TUpdateSQL *Upd_Titulo_Pagar = nullptr, *Upd_DistribuicaoCusto = nullptr;
@@ -193,7 +189,6 @@ public:
     void MostraCusto();               // show: cost lines, their delete button, cost total
     void TrocaAbaFinanceiro();        // tab "Fin&anceiro", after the save: freight cost, cost lines, total
     void TrocaAbaTitulos();           // tab "Fin&anceiro": payables again
-    // -- financial area: further members below this line --
     TDataSource* DS_Total_Custo = nullptr;
     TSpeedButton* b_AdicionaCusto = nullptr;
     TPopupMenu* PopupMenu8 = nullptr;
@@ -210,7 +205,6 @@ public:
     bool BotaoExcluiCustoLivre() const;
     bool SaldoACustear() const;       // under the cost system with value left to distribute
     void ReabreTotalCusto();
-    // -- end of financial area --
 
     // Related documents and attachments (_Documentos.cpp).
     TUpdateSQL *UPD_DocumentosRelacionados = nullptr, *UPD_NotaEntradaAnexos = nullptr;
@@ -222,7 +216,6 @@ public:
     void ReabreNotasReferenciadas();  // show and every tab change
     void TrocaAbaDocumentos();        // tab "Documentos Relacionados"
     void TrocaAbaAnexos();            // tab "Anexos"
-    // -- documents area: further members below this line --
     TDataSource* DS_TipoDocRelacionados = nullptr;
     TPanel *pnlTipoDocsRel = nullptr, *pnlBotoesDocRel = nullptr, *pnlBotoesAnexos = nullptr;
     TSpeedButton *b_addDocumentosRelacionados = nullptr, *b_delDocumentosRelacionados = nullptr, *B_modificaRef = nullptr,
@@ -238,7 +231,6 @@ public:
     void q_DocumentosRelacionadosAfterOpen(TDataSet* DataSet);
     void Q_NotaEntradaAnexosAfterScroll(TDataSet* DataSet);
     void BotoesAnexos();              // modify and delete only on the invoice's own attachments
-    // -- end of documents area --
 
     // Conference: divergences, reception, protocol (_Conferencia.cpp).
     TQuery *Q_Compra = nullptr, *Q_PermissaoBaixarDivergencias = nullptr, *qryWorkflow = nullptr,
@@ -247,7 +239,6 @@ public:
     void GradeRecepcao();             // every tab change: reception grid layout
     void TrocaAbaConferencia();       // tab "Conferência"
     void FechaConferencia();          // close: reception datasets
-    // -- conference area: further members below this line --
     TDataSource *DS_Compra = nullptr, *dsWorkflow = nullptr, *ds_DivergenciaRecepcaoFisica = nullptr,
                 *ds_DivergenciaRecepcaoFisicaDet = nullptr, *DS_Protocolo = nullptr;
     // Divergence list, write-off data (direct) and workflow request (approval).
@@ -272,7 +263,6 @@ public:
     void Q_DivergenciaRecepcaoFisicaDetAfterOpen(TDataSet* DataSet);
     // Material receptions compare quantities only: no piece columns.
     void ColunasRecepcaoMaterial(bool material);
-    // -- end of conference area --
 
     // Orders, bulletins, fuel orders, freight letter (_Vinculos.cpp).
     TUpdateSQL *Upd_Ordem_Compra_Entregue = nullptr, *updOrdCompAnimais = nullptr;
@@ -281,7 +271,6 @@ public:
     void MostraOrdens();              // show: linked purchase orders
     void MostraVinculos();            // show: bulletins, fuel orders, cattle orders
     void MostraCartaFrete();          // show: freight letter group
-    // -- links area: further members below this line --
     TDataSource *DS_Ordem_Compra_Entregue = nullptr, *dsOrdCompAnimais = nullptr, *DS_OrdemAbastecimento = nullptr,
                 *DS_BO = nullptr, *DS_CartaFrete = nullptr;
     // The order grid's popup is the base's PopupMenu2 (Adiciona1, Modifica1, Exclui1).
@@ -299,7 +288,6 @@ public:
     // a bulletin of the invoice comes from a sale paid by card.
     void aplicaRegraFinanceira();
     bool PossuiBoletimCartao();
-    // -- end of links area --
 
     // Freight notes, import invoices, energy lists, e-document parameters (_FreteInvoice.cpp).
     TUpdateSQL *Upd_Frete_Nota = nullptr, *Upd_NotaEntradaInvoice = nullptr;
@@ -308,7 +296,6 @@ public:
     void MostraFreteEnergia();        // show: freight notes, energy lists
     void MostraInvoices();            // show: import invoices
     void exibeAbaEnergia();           // energy tab by document model
-    // -- freight and invoices area: further members below this line --
     TDataSource *DS_Frete_Nota = nullptr, *DS_NotaEntradaInvoice = nullptr, *dsTipoLigacao = nullptr,
                 *dsGrupoTensao = nullptr;
     TLabel *LblGrupoTensao = nullptr, *LblTipoLigacao = nullptr;
@@ -317,7 +304,6 @@ public:
     void Q_NotaEntradaInvoiceAfterOpen(TDataSet* DataSet);
     void Q_NotaEntradaInvoiceAfterPost(TDataSet* DataSet);   // also after a delete
     void SomaInvoices(bool avisa);    // valor_total_invoice from the import invoices
-    // -- end of freight and invoices area --
 
     // ---- state ----
     QString vCGCFornecedorold;
