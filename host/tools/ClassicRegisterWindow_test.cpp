@@ -1,11 +1,15 @@
 // The classic register in real windows: the Qt desktop shows the list the
 // module opens, with the demo invoices in its grid.
 #include "invoice/classic/U_Nota_Entrada.h"
+#include "invoice/classic/U_Nota_Entrada_Detalhe.h"
 #include "platform/db/Query.h"
+#include "platform/ui/UserActions.h"
 #include "platform/ui/qt/QtDesktop.h"
 #include "testing/ErpDatabase.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QImage>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -59,6 +63,53 @@ TEST(ClassicRegisterWindow, TheGridShowsTheDemoInvoicesAndTheWindowIsNotBlank) {
             for (int x = 0; x < imagem.width(); x += 7) cores.insert(imagem.pixel(x, y));
         EXPECT_GT(cores.size(), 5u) << "the window renders blank";
 
+        tela->Free();
+        Application->FreeReleasedForms();
+    }
+}
+
+// The header editor has no coordinates of its own: its fields must still
+// stand apart, each where the person can see it.
+TEST(ClassicRegisterWindow, TheHeaderEditorShowsItsFieldsSideBySide) {
+    App();
+    erptest::ErpDatabase erp;
+    erptest::Exec(erp.Conn(), QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(1); END;"));
+    TDatabase banco;
+    banco.DatabaseName = QStringLiteral("Data_Base");
+    banco.Handle = &erp.Conn();
+    {
+        QtDesktop desktop;
+        desktop.Unattended = true;
+        TF_Nota_Entrada* tela = CriaNotaEntrada(Application);
+        tela->Show();
+        desktop.Sync();
+        bool visto = false;
+        QTimer::singleShot(0, [&] {
+            TF_Nota_Entrada_Detalhe* f = F_Nota_Entrada_Detalhe;
+            desktop.Sync();
+            QCoreApplication::processEvents();
+            QWidget* janela = f ? desktop.WindowOf(f) : nullptr;
+            if (janela) {
+                visto = true;
+                // ORVEX_EDITOR_SHOT=file.png keeps a picture of the window for a look.
+                const QString png = qEnvironmentVariable("ORVEX_EDITOR_SHOT");
+                if (!png.isEmpty()) janela->grab().save(png);
+                std::vector<QRect> campos;
+                for (QLineEdit* e : janela->findChildren<QLineEdit*>())
+                    if (e->isVisibleTo(janela) && e->width() > 0)
+                        campos.push_back(QRect(e->mapTo(janela, QPoint(0, 0)), e->size()));
+                EXPECT_GT(campos.size(), 10u);
+                int sobrepostos = 0;
+                for (size_t i = 0; i < campos.size(); ++i)
+                    for (size_t j = i + 1; j < campos.size(); ++j)
+                        if (campos[i].intersects(campos[j])) ++sobrepostos;
+                EXPECT_EQ(sobrepostos, 0) << "fields drawn over each other";
+                f->MainTable->Cancel();
+            }
+            if (f) ui::CloseWindow(f);
+        });
+        tela->B_Novo->Click();
+        EXPECT_TRUE(visto) << "the editor did not open in a window";
         tela->Free();
         Application->FreeReleasedForms();
     }

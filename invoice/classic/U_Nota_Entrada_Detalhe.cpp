@@ -266,6 +266,7 @@ TF_Nota_Entrada_Detalhe::TF_Nota_Entrada_Detalhe(TComponent* owner, TDataSource*
     gbOrdemAbastecimento = grupo(Panel2, QStringLiteral("gbOrdemAbastecimento"), QStringLiteral("Ordem Abastecimento"));
     for (TGroupBox* g : {grbContratoDespesas, groupOrdemCompraAnimais}) g->Align = alClient;
     GroupBox2 = grupo(TabSheetDados, QStringLiteral("GroupBox2"), QStringLiteral("Pesos"));
+    GroupBox2->Align = alBottom;
 
     // "I&tens"
     Panel7 = painel(TabSheetItens, QStringLiteral("Panel7"));

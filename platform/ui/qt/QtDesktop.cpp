@@ -240,6 +240,11 @@ struct QtDesktop::Impl : QObject {
     void SyncCxGrid(View* v);
     void SyncVGrid(View* v);
     void Layout(View* v);
+    std::vector<View*> VisibleKids(View* v);
+    // The size a control asks for when the screen gave it none.
+    QSize NaturalSize(View* cv, int width);
+    // The height a container needs for its children at this width.
+    int ContentHeight(View* v, int width);
     void ScheduleSync();
     void SyncAll();
     TControl* ControlAt(QObject* o) const;
@@ -490,6 +495,8 @@ View* QtDesktop::Impl::Build(TControl* c, QWidget* parent) {
     case Kind::Sheet:
     case Kind::Panel: {
         auto* f = new Container<QFrame>(parent);
+        // Opaque, so a panel in front hides the ones behind it.
+        f->setAutoFillBackground(true);
         if (auto* p = dynamic_cast<TCustomPanel*>(c); p && (p->BevelOuter != bvNone || p->BevelInner != bvNone))
             f->setFrameStyle(QFrame::Panel | (p->BevelOuter == bvLowered ? QFrame::Sunken : QFrame::Raised));
         f->relayout = [this, c] {
@@ -510,6 +517,7 @@ View* QtDesktop::Impl::Build(TControl* c, QWidget* parent) {
     }
     case Kind::Group: {
         auto* g = new Container<QGroupBox>(parent);
+        g->setAutoFillBackground(true);
         g->relayout = [this, c] {
             if (View* pv = views.value(c)) Layout(pv);
         };
@@ -785,18 +793,78 @@ void QtDesktop::Impl::Forget(TComponent* c) {
 }
 
 // ---- layout -------------------------------------------------------------------
-void QtDesktop::Impl::Layout(View* v) {
-    if (!v->inner) return;
-    QWidget* host = v->inner;
-    QRect r = host->contentsRect();
-    if (v->kind == Kind::Group) r.adjust(2, 16, -2, -2);
+namespace {
+
+// A control the screen never gave a place or size: it is flowed in reading
+// order inside what its parent has left, so screens built without
+// coordinates still show every field.
+bool Unplaced(const TControl* c) {
+    return c->Align == alNone && c->Left == 0 && c->Top == 0 && c->Width == 0 && c->Height == 0;
+}
+
+bool Holder(Kind k) { return k == Kind::Panel || k == Kind::Group || k == Kind::Sheet; }
+
+}  // namespace
+
+std::vector<View*> QtDesktop::Impl::VisibleKids(View* v) {
     std::vector<View*> kids;
     for (TControl* c : v->children) {
         View* cv = views.value(c);
         if (cv && cv->widget && c->Visible()) kids.push_back(cv);
     }
-    auto heightOf = [](View* cv) {
-        return cv->control->Height > 0 ? cv->control->Height : cv->widget->sizeHint().height();
+    return kids;
+}
+
+QSize QtDesktop::Impl::NaturalSize(View* cv, int width) {
+    TControl* c = cv->control;
+    const int w = c->Width > 0 ? c->Width : width;
+    if (c->Height > 0) return {w, c->Height};
+    switch (cv->kind) {
+    case Kind::DBGrid:
+    case Kind::CxGrid:
+    case Kind::VGrid:
+    case Kind::CtrlGrid: return {w, 160};
+    case Kind::Pages: return {w, 240};
+    case Kind::Memo: return {c->Width > 0 ? c->Width : width, 60};
+    default: break;
+    }
+    if (Holder(cv->kind)) return {w, ContentHeight(cv, w)};
+    return {c->Width > 0 ? c->Width : cv->widget->sizeHint().width(), cv->widget->sizeHint().height()};
+}
+
+int QtDesktop::Impl::ContentHeight(View* v, int width) {
+    int h = v->kind == Kind::Group ? 20 : 4;
+    int placedBottom = 0, x = 4, rowH = 0, flowH = 0;
+    for (View* cv : VisibleKids(v)) {
+        TControl* c = cv->control;
+        if (c->Align == alTop || c->Align == alBottom) {
+            h += NaturalSize(cv, width).height();
+        } else if (Unplaced(c)) {
+            const QSize s = NaturalSize(cv, Holder(cv->kind) ? width - 8 : width);
+            const int w = Holder(cv->kind) || cv->kind == Kind::Pages ? width - 8 : s.width();
+            if (x + w > width - 4 && x > 4) {
+                flowH += rowH + 4;
+                x = 4;
+                rowH = 0;
+            }
+            x += w + 6;
+            rowH = std::max(rowH, s.height());
+        } else if (c->Align == alNone || c->Align == alCustom) {
+            placedBottom = std::max(placedBottom, c->Top + (c->Height > 0 ? c->Height : 21));
+        }
+    }
+    if (rowH > 0) flowH += rowH + 8;
+    return h + std::max(flowH, placedBottom);
+}
+
+void QtDesktop::Impl::Layout(View* v) {
+    if (!v->inner) return;
+    QWidget* host = v->inner;
+    QRect r = host->contentsRect();
+    if (v->kind == Kind::Group) r.adjust(2, 16, -2, -2);
+    const std::vector<View*> kids = VisibleKids(v);
+    auto heightOf = [&](View* cv) {
+        return cv->control->Height > 0 ? cv->control->Height : NaturalSize(cv, r.width()).height();
     };
     auto widthOf = [](View* cv) {
         return cv->control->Width > 0 ? cv->control->Width : cv->widget->sizeHint().width();
@@ -834,10 +902,24 @@ void QtDesktop::Impl::Layout(View* v) {
             r.setRight(r.right() - w);
         }
     }
+    int fx = r.left() + 4, fy = r.top() + 4, rowH = 0;
     for (View* cv : kids) {
         TAlign a = cv->control->Align;
-        if (a == alClient) cv->widget->setGeometry(r);
-        else if (a == alNone || a == alCustom) {
+        if (a == alClient) {
+            cv->widget->setGeometry(r);
+        } else if (Unplaced(cv->control)) {
+            const bool wide = Holder(cv->kind) || cv->kind == Kind::Pages;
+            const QSize s = NaturalSize(cv, r.width() - 8);
+            const int w = wide ? r.width() - 8 : s.width();
+            if (fx + w > r.right() - 4 && fx > r.left() + 4) {
+                fx = r.left() + 4;
+                fy += rowH + 4;
+                rowH = 0;
+            }
+            cv->widget->setGeometry(fx, fy, w, s.height());
+            fx += w + 6;
+            rowH = std::max(rowH, s.height());
+        } else if (a == alNone || a == alCustom) {
             TControl* c = cv->control;
             int w = widthOf(cv), h = heightOf(cv);
             // Anchored to both sides: the control stretches with its parent.
