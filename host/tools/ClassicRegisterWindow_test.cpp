@@ -104,6 +104,11 @@ TEST(ClassicRegisterWindow, TheHeaderEditorShowsItsFieldsSideBySide) {
                     for (size_t j = i + 1; j < campos.size(); ++j)
                         if (campos[i].intersects(campos[j])) ++sobrepostos;
                 EXPECT_EQ(sobrepostos, 0) << "fields drawn over each other";
+                // An empty field says what it holds.
+                bool numero = false;
+                for (QLineEdit* e : janela->findChildren<QLineEdit*>())
+                    if (e->placeholderText() == QStringLiteral("Nota Entrada")) numero = true;
+                EXPECT_TRUE(numero);
                 f->MainTable->Cancel();
             }
             if (f) ui::CloseWindow(f);

@@ -1040,7 +1040,19 @@ void QtDesktop::Impl::SyncView(View* v) {
         auto* m = static_cast<TCustomEdit*>(c);
         SetText(e, text);
         bool ro = m->GetReadOnly();
-        if (auto* db = dynamic_cast<TDBEdit*>(c)) ro = ro || db->EffectiveReadOnly();
+        if (auto* db = dynamic_cast<TDBEdit*>(c)) {
+            ro = ro || db->EffectiveReadOnly();
+            // Screens without a label beside each field still say what it holds.
+            QString rotulo = db->Field() ? db->Field()->GetDisplayLabel() : QString();
+            if (db->Field() && rotulo == db->Field()->FieldName) {
+                // A bare column name reads as words: CODIGO_FORNECEDOR -> Codigo Fornecedor.
+                QStringList palavras = rotulo.toLower().split(QLatin1Char('_'), Qt::SkipEmptyParts);
+                for (QString& p : palavras) p[0] = p[0].toUpper();
+                rotulo = palavras.join(QLatin1Char(' '));
+            }
+            if (e->placeholderText() != rotulo) e->setPlaceholderText(rotulo);
+            if (e->toolTip() != rotulo && m->Hint.isEmpty()) e->setToolTip(rotulo);
+        }
         if (e->isReadOnly() != ro) e->setReadOnly(ro);
         if (m->MaxLength > 0 && e->maxLength() != m->MaxLength) e->setMaxLength(m->MaxLength);
         e->setEchoMode(m->PasswordChar != QChar(0) ? QLineEdit::Password : QLineEdit::Normal);
