@@ -44,15 +44,12 @@ const char* const kOrdemAbastecimento =
 
 // Bulletins of the invoice with the outbound invoice of their sales order;
 // a bulletin of return option "C" or "N" names its own outbound invoice.
-// The embedded ORVEX_MAT.NOTA_SAIDA does not carry SEQUENCIAL_PEDIDO yet, so
-// the first branch reaches the sale through the bulletin's own outbound
-// invoice; with that column it joins NS.SEQUENCIAL_PEDIDO = BO.SEQUENCIAL_PEDIDO.
 const char* const kBoletins =
     "SELECT /*PRG #1754*/ BO.ID_BOLETIM_OCORRENCIA_DEV, BO.DATA, BO.SEQUENCIAL_PEDIDO, "
     "DECODE(BO.GERA_RECEPCAO_FISICA, 1, 'Sim', 'Não') DESC_RECEPCAO_FISICA, NS.NOTA_SAIDA NF, "
     "DECODE(BO.OPERACAO, 'I', 'Integral', 'P', 'Parcial') TIPO_DEVOLUCAO "
     "FROM ORVEX_VEN.BOLETIM_OCORRENCIA_DEV BO "
-    "JOIN ORVEX_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = BO.SEQUENCIAL_NOTA_SAIDA "
+    "JOIN ORVEX_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = BO.SEQUENCIAL_PEDIDO "
     "WHERE BO.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND BO.OPERACAO <> 'R' "
     "UNION "
     "SELECT BO.ID_BOLETIM_OCORRENCIA_DEV, BO.DATA, BO.SEQUENCIAL_PEDIDO, "

@@ -99,6 +99,12 @@ TEST_F(VinculosTest, ReturnInvoiceListsItsBulletinsWithTheOutboundNumber) {
     });
     // A purchase invoice has none.
     Abra(9001, [&](TF_Nota_Entrada_Detalhe& f) { EXPECT_TRUE(f.Q_BO->IsEmpty()); });
+    // The outbound invoice of a plain bulletin is the one of its sales order.
+    Exec("UPDATE ORVEX_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_SAIDA = NULL WHERE ID_BOLETIM_OCORRENCIA_DEV = 2");
+    Abra(9015, [&](TF_Nota_Entrada_Detalhe& f) {
+        EXPECT_EQ(Linhas(f.DBGrid10),
+                  QStringList({"2|" + Dia(3) + "|50240|77810|Integral", "3|" + Dia(4) + "|50251|77835|Parcial"}));
+    });
 }
 
 TEST_F(VinculosTest, FinancialRuleIsLockedWhileABulletinComesFromACardSale) {

@@ -1,4 +1,5 @@
--- Outbound invoices (only what the inbound side reads: their numbering).
+-- Outbound invoices (only what the inbound side reads: their numbering and
+-- the sales order they invoice).
 CREATE TABLE ORVEX_MAT.NOTA_SAIDA (
   SEQUENCIAL_NOTA_SAIDA  NUMBER(10) NOT NULL,
   CODIGO_EMPRESA         NUMBER(4) NOT NULL,
@@ -7,5 +8,6 @@ CREATE TABLE ORVEX_MAT.NOTA_SAIDA (
   ESPECIE                VARCHAR2(10),
   DATA_EMISSAO           DATE,
   CODIGO_CLIENTE         NUMBER(10),
+  SEQUENCIAL_PEDIDO      NUMBER(10),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
