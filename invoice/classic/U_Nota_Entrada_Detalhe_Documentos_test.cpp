@@ -57,6 +57,29 @@ TEST_F(DocumentosTest, Documentos_RelatedDocumentsListedAndTheKindLockedOnTheTab
     });
 }
 
+TEST_F(DocumentosTest, Documentos_FreightOfTheRelatedPurchaseOrdersAndOfTheSale) {
+    // Purchases carried by 9007 deliver orders 121 and 122; 121 counts once.
+    Exec("UPDATE ORVEX_MAT.ORDEM_COMPRA SET FRETE = 30 WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 121");
+    Exec("UPDATE ORVEX_MAT.ORDEM_COMPRA SET FRETE = 12.5 WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 122");
+    for (const char* oc : {"9001, 2026, 121", "9001, 2026, 122", "9018, 2026, 121"})
+        Exec(QString("INSERT INTO ORVEX_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, "
+                     "NUMERO_ORDEM_COMPRA) VALUES (%1)").arg(oc));
+    // The sale 9014 returns: its total, load list and the order's freight.
+    Exec("UPDATE ORVEX_MAT.NOTA_SAIDA SET VALOR_TOTAL = 1320.4, SEQUENCIAL_ROMANEIO = 55 WHERE SEQUENCIAL_NOTA_SAIDA = 970001");
+    Exec("UPDATE ORVEX_VEN.PEDIDO SET VALOR_FRETE_PAGAR = 80 WHERE SEQUENCIAL_PEDIDO = 50231");
+    Abre();
+    Altera(9007, [&](TF_Nota_Entrada_Detalhe& f) {
+        // The supplier's purchase sums the orders; the customer's carries none.
+        EXPECT_EQ(Coluna(f.view_DocRelacionados, "VALOR_FRETE"), QStringList({"42,50", "0,00"}));
+    });
+    Altera(9014, [&](TF_Nota_Entrada_Detalhe& f) {
+        TcxGridDBTableView* v = f.view_DocRelacionados;
+        EXPECT_EQ(Coluna(v, "VALOR_TOTAL"), QStringList({"1320,40"}));
+        EXPECT_EQ(Coluna(v, "VALOR_FRETE"), QStringList({"80,00"}));
+        EXPECT_EQ(Coluna(v, "SEQUENCIAL_ROMANEIO"), QStringList({"55"}));
+    });
+}
+
 TEST_F(DocumentosTest, Documentos_OtherKindsOfRelatedDocuments) {
     Abre();
     // A return relates the sale it returns.

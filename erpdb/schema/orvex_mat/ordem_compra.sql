@@ -16,6 +16,7 @@ CREATE TABLE ORVEX_MAT.ORDEM_COMPRA (
   NUMERO_PROCESSO          NUMBER(10),
   PREVISAO_ENTREGA         DATE,
   VALOR_TOTAL              NUMBER(15,2),
+  FRETE                    NUMBER(15,2),
   CODIGO_INDICE            NUMBER(5),
   ENVIADA                  NUMBER(1) DEFAULT 0,
   APROVADO                 VARCHAR2(1) DEFAULT 'N',
