@@ -208,3 +208,29 @@ TEST_F(DetalheTest, MaterialReceptionCategoryComparesQuantitiesWithoutPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DetalheTest, PaymentProtocolListsTheInvoicesOwnPayablesWithThePayeesBank) {
+    Exec("INSERT INTO ORVEX_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Itaú Unibanco')");
+    Exec("UPDATE ORVEX_MAT.FORNECEDOR SET CODIGO_BANCO = 341, CODIGO_AGENCIA = '0912', CONTA_CORRENTE = '44120', "
+         "ENDERECO = 'Rua do Sal', NUMERO = '88', CEP = '78000-000', BAIRRO = 'Centro', CODIGO_CIDADE = 6 "
+         "WHERE CODIGO_FORNECEDOR = 2");
+    Abre();
+    Altera(9006, [&](TF_Nota_Entrada_Detalhe& f) {
+        TQuery* q = f.Q_Protocolo;
+        q->Close();
+        q->ParamByName("SEQUENCIAL_NOTA_ENTRADA")->AsFloat = 9006;
+        q->Open();
+        // The settled advance is automatic: only the two instalments.
+        ASSERT_EQ(q->RecordCount(), 2);
+        EXPECT_EQ(q->FieldByName("TITULO")->GetAsString(), "2195-1");
+        EXPECT_EQ(q->FieldByName("CNPJ_FORNECEDOR")->GetAsString(), "60.321.548/0001-65");
+        EXPECT_EQ(q->FieldByName("ENDERECO_FORNECEDOR1")->GetAsString(), "Rua do Sal, 88");
+        EXPECT_EQ(q->FieldByName("ENDERECO_FORNECEDOR2")->GetAsString(), "CEP 78000-000 - Centro - Goiânia - GO");
+        EXPECT_EQ(q->FieldByName("BANCO_FAV")->GetAsString(), "341 - Itaú Unibanco");
+        EXPECT_EQ(q->FieldByName("CONTA_CORRENTE_FORNECEDOR_FAV")->GetAsString(), "44120");
+    });
+}
+
+}  // namespace

@@ -12,5 +12,15 @@ CREATE TABLE ORVEX_MAT.FORNECEDOR (
   LIMINAR_EXCLUIR_ICMS_BASE_PIS  NUMBER(1),
   NATUREZA_ESTABELECIMENTO       NUMBER(1),
   CODIGO_EMPENHO                 NUMBER(10),
+  FANTASIA                       VARCHAR2(100),
+  ENDERECO                       VARCHAR2(100),
+  NUMERO                         VARCHAR2(10),
+  BAIRRO                         VARCHAR2(60),
+  CEP                            VARCHAR2(9),
+  CODIGO_BANCO                   NUMBER(5),
+  CODIGO_AGENCIA                 VARCHAR2(10),
+  DIGITO_AGENCIA                 VARCHAR2(2),
+  CONTA_CORRENTE                 VARCHAR2(20),
+  DIGITO_CONTA_CORRENTE          VARCHAR2(2),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
