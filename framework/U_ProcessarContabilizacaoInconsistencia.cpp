@@ -3,7 +3,8 @@
 #include "framework/FuncoesBanco.h"
 #include "platform/rtl/Format.h"
 
-TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(TComponent* owner) : TForm(owner) {
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(TComponent* owner)
+    : TF_Single_Form5(owner) {
     SetName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     Caption = QStringLiteral("Inconsistências Contábeis");
     Position = poScreenCenter;
@@ -149,7 +150,8 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
     pagina->Width = 50;
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject*) {
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject* Sender) {
+    TF_Single_Form5::FormCreate(Sender);
     sEmpresaContabil = RetornaNomeEmpresa(VarToFloat(RetornaEmpresaAtual()));
     sPeriodoContabil = DateToStr(DataServidor()) + QStringLiteral(" a ") + DateToStr(DataServidor());
 }

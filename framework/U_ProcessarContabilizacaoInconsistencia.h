@@ -1,5 +1,6 @@
 #pragma once
 // The inconsistencies a failed online accounting recorded, with their report.
+#include "framework/C_Form5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/print/DataSetPipeline.h"
@@ -9,8 +10,8 @@
 #include "platform/ui/StdCtrls.h"
 #include <memory>
 
-class TF_ProcessarContabilizacaoInconsistencia : public TForm {
-    ORVEX_CLASS(TF_ProcessarContabilizacaoInconsistencia, TForm)
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
+    ORVEX_CLASS(TF_ProcessarContabilizacaoInconsistencia, TF_Single_Form5)
 public:
     explicit TF_ProcessarContabilizacaoInconsistencia(TComponent* owner = nullptr);
     ~TF_ProcessarContabilizacaoInconsistencia() override;
