@@ -978,6 +978,7 @@ void TF_Nota_Entrada_Detalhe::DBEdit28Exit(TObject* Sender) {
             Campo(QStringLiteral("SERIE"))->AsVariant = c->FieldByName(QStringLiteral("SERIE_PADRAO_MODELO"))->GetAsVariant();
             v_codigo_modelo_documento_old = Campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO"))->GetAsString();
         }
+        ExibeChaveAcesso();
         v_credito_icms_ativo_permanente = Int(c, "CREDITO_ICMS_ATIVO_PERMANENTE");
         auto produtorRural = [this] {
             ReabreParametros();
@@ -1379,6 +1380,16 @@ bool TF_Nota_Entrada_Detalhe::utilizaConsultaChaveSefaz() {
                                               QStringLiteral("CONSULTA_CHAVE_ACESSO_SEFAZ"), QStringLiteral("CODIGO_EMPRESA"),
                                               QString(), Campo(QStringLiteral("CODIGO_EMPRESA"))->GetAsVariant());
     return !VarIsNull(consulta) && VarToFloat(consulta) > 0;
+}
+
+void TF_Nota_Entrada_Detalhe::ExibeChaveAcesso() {
+    const Variant modelo = Campo(QStringLiteral("ID_MODELO_DOCUMENTO_EFD"))->GetAsVariant();
+    const Variant eletronico = VarIsNull(modelo) ? Variant()
+                                                 : BuscaValorTabela(QStringLiteral("ORVEX_FIS.MODELO_DOCUMENTO_EFD"),
+                                                                    QStringLiteral("ELETRONICO"),
+                                                                    QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), QString(), modelo);
+    const bool digita = Campo(QStringLiteral("IMPRIME_NOTA"))->GetAsInteger() == 0 && VarToInt(eletronico) == 1;
+    LiberaEdit(DBEdit_ChaveAcessoNFe, digita);
 }
 
 void TF_Nota_Entrada_Detalhe::AtualizaPainelConsultaSefaz() {

@@ -343,6 +343,8 @@ public:
     void exibePaineisCategoria();
     // The access key is checked at the tax authority for this invoice.
     bool utilizaConsultaChaveSefaz();
+    // The access key is typed only for an electronic document the supplier issued.
+    void ExibeChaveAcesso();
     void AtualizaPainelConsultaSefaz();
     void TimerSefazTimer(TObject* Sender);
     TTimer* TimerSefaz;

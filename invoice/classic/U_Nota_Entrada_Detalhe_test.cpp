@@ -334,4 +334,20 @@ TEST_F(DetalheTest, AccessKeyStatusPanelOnlyForANewElectronicInvoiceOfACheckingC
     EXPECT_FALSE(F_Nota_Entrada_Detalhe->TimerSefaz->Enabled);
 }
 
+TEST_F(DetalheTest, AccessKeyIsTypedOnlyForAnElectronicDocumentTheSupplierIssued) {
+    Abre();
+    Novo([&](TF_Nota_Entrada_Detalhe& f) {
+        const struct {
+            const char* categoria;
+            bool digita;
+        } casos[] = {{"1", true}, {"10", false}, {"9", false}, {"4", true}};
+        for (const auto& c : casos) {
+            Categoria(f, c.categoria);
+            EXPECT_EQ(f.DBEdit_ChaveAcessoNFe->Enabled(), c.digita) << c.categoria;
+            EXPECT_EQ(f.DBEdit_ChaveAcessoNFe->Color, c.digita ? clWindow : clMenu) << c.categoria;
+        }
+        f.MainTable->Cancel();
+    });
+}
+
 }  // namespace
