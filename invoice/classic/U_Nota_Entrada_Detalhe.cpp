@@ -672,6 +672,7 @@ void TF_Nota_Entrada_Detalhe::FormShow(TObject* Sender) {
     ReabreNotasReferenciadas();
     MostraCartaFrete();
 
+    verificaWorkflow();
     habilitaDesabilitaCampos();
     ativaDesativaTela(sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R"));
     exibePageControlInferior();
@@ -849,6 +850,7 @@ void TF_Nota_Entrada_Detalhe::PageControl1Change(TObject*) {
     if (aba == tsDocumentosRelacionados) TrocaAbaDocumentos();
     if (aba == tabAnexos && sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R"))
         TrocaAbaAnexos();
+    verificaWorkflow();
 }
 
 // Generates the invoice's items from its linked orders, in a block of its own.

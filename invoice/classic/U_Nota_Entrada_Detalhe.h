@@ -261,6 +261,10 @@ public:
     void Q_DivergenciasBeforeOpen(TDataSet* DataSet);
     void Q_DivergenciaRecepcaoFisicaAfterOpen(TDataSet* DataSet);
     void Q_DivergenciaRecepcaoFisicaDetAfterOpen(TDataSet* DataSet);
+    // Write-off panel or approval-workflow panel by the company's setting; a
+    // pending request locks the editor, none or a rejected one unlocks it.
+    void verificaWorkflow();
+    void TravaPorWorkflow(bool trava);
     // Material receptions compare quantities only: no piece columns.
     void ColunasRecepcaoMaterial(bool material);
 

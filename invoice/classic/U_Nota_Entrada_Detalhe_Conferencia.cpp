@@ -2,6 +2,7 @@
 // payment protocol.
 #include "invoice/classic/U_Nota_Entrada_Detalhe.h"
 #include "invoice/classic/U_Nota_Entrada_Detalhe_Comum.h"
+#include "framework/FuncoesBanco.h"
 
 #include <cmath>
 
@@ -491,4 +492,104 @@ void TF_Nota_Entrada_Detalhe::ColunasRecepcaoMaterial(bool material) {
     for (const char* campo : {"PESO_NOTA", "PESO_RECEPCAO", "PESO_NF_COMPLEMENTO", "PESO_NF_DEVOLUCAO", "DIFERENCA_PESO"})
         if (TcxGridColumn* c = cxGridDBRecepcaoFisica->GetColumnByFieldName(QString::fromLatin1(campo)))
             c->Caption = material ? QStringLiteral("Quantidade") : QStringLiteral("Kg");
+}
+
+void TF_Nota_Entrada_Detalhe::verificaWorkflow() {
+    const int forma = VarToInt(BuscaValorTabela(QStringLiteral("ORVEX_MAT.NOTA_ENTRADA_PARAMETROS"),
+                                                QStringLiteral("NVL(FORMA_BAIXAR_DIVERGENCIA, 0)"),
+                                                QStringLiteral("CODIGO_EMPRESA"), QString(),
+                                                Cabecalho()->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->GetAsVariant()));
+    if (forma == 0) {
+        b_reabrir->Enabled = false;
+        b_reabrir->Visible = false;
+        btnProtocolo->Left = 510;
+        ReabrirDivergncias1->Enabled = false;
+        Panel14->Visible = true;
+        pnlWorkflow->Visible = false;
+        return;
+    }
+    btnProtocolo->Left = 646;
+    b_reabrir->Visible = true;
+    Panel14->Visible = false;
+    pnlWorkflow->Visible = true;
+    detalhe::Reabre(qryWorkflow, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
+                    Cabecalho()->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->GetAsVariant());
+    if (b_conferir_nota->Caption() != QLatin1String("&Fechar Nota")) {
+        b_reabrir->Enabled = false;
+        return;
+    }
+    qryWorkflow->First();
+    const QString situacao = qryWorkflow->IsEmpty() ? QString() : qryWorkflow->FieldByName(QStringLiteral("SITUACAO"))->GetAsString();
+    if (situacao.isEmpty() || situacao == QLatin1String("Reprovado")) {
+        TravaPorWorkflow(false);
+        ExibeChaveAcesso();
+    } else if (situacao == QLatin1String("Pendente") || situacao == QLatin1String("Vistado")) {
+        TravaPorWorkflow(true);
+    }
+}
+
+void TF_Nota_Entrada_Detalhe::TravaPorWorkflow(bool trava) {
+    TDataSet* cab = Cabecalho();
+    const bool insere = cab->State() == dsInsert;
+    const QString sit = cab->FieldByName(QStringLiteral("SITUACAO"))->GetAsString();
+    auto nomeEm = [](TComponent* c, std::initializer_list<TControl*> lista) {
+        for (TControl* x : lista)
+            if (x == c) return true;
+        return false;
+    };
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto* c = dynamic_cast<TControl*>(Components(i));
+        if (!c) continue;
+        auto cor = [c](bool livre, TColor livreCor, TColor presaCor) {
+            c->Enabled = livre;
+            c->Color = livre ? livreCor : presaCor;
+        };
+        const bool campo = c->InheritsFrom(QStringLiteral("TDBEdit")) || c->InheritsFrom(QStringLiteral("TDBMemo")) ||
+                           c->InheritsFrom(QStringLiteral("TDBComboBox")) ||
+                           c->InheritsFrom(QStringLiteral("TDBLookupControl")) || c->InheritsFrom(QStringLiteral("TEdit")) ||
+                           c->InheritsFrom(QStringLiteral("TComboBox")) || c->InheritsFrom(QStringLiteral("TMemo"));
+        if (trava) {
+            if (campo) {
+                cor(false, clWindow, clMenu);
+            } else if (auto* d = dynamic_cast<TcxDBDateEdit*>(c)) {
+                d->Enabled = false;
+                d->Style.Color = clMenu;
+            } else if (c->InheritsFrom(QStringLiteral("TcxDBRadioGroup"))) {
+                c->Enabled = false;
+            } else if (auto* b = dynamic_cast<TSpeedButton*>(c)) {
+                b->Enabled = b == B_Novo || b == B_Grava || b == B_Sair || b == b_reabrir;
+            }
+            continue;
+        }
+        if (c->InheritsFrom(QStringLiteral("TDBEdit"))) {
+            if (nomeEm(c, {DBEdit4, DBEdit25, DBEdit30, DBEdit32, DBEdit2, DBEdit3})) {
+                c->Enabled = false;
+                c->Color = clWindow;
+            } else if (nomeEm(c, {DBEdtCNPJPessoa, DBEdit1})) {
+                if (insere) cor(true, clWindow, clWindow);
+            } else if (!nomeEm(c, {DBEdit5, DBEdit28, DBEdit31})) {
+                // The freight and ICMS-ST value fields keep their state as well.
+                const QString campoDb = static_cast<TDBEdit*>(c)->DataField();
+                if (campoDb != QLatin1String("FRETE") && campoDb != QLatin1String("SUBSTITUICAO_ICMS")) cor(true, clWindow, clWindow);
+            }
+        } else if (campo) {
+            cor(true, clWindow, clWindow);
+        } else if (auto* d = dynamic_cast<TcxDBDateEdit*>(c)) {
+            if (d == DBDateEdit1 || d == DBDateEdit2) {
+                d->Enabled = insere;
+                d->Style.Color = insere ? clWindow : clMenu;
+            }
+        } else if (c->InheritsFrom(QStringLiteral("TCustomRadioGroup")) || c->InheritsFrom(QStringLiteral("TcxDBRadioGroup"))) {
+            c->Enabled = true;
+        } else if (auto* b = dynamic_cast<TSpeedButton*>(c)) {
+            b->Enabled = b != b_reabrir;
+        }
+    }
+    if (!trava) {
+        const bool baixa = (sit == QLatin1String("D") || sit == QLatin1String("V")) && !(sit == QLatin1String("V") && insere);
+        b_baixar->Enabled = baixa;
+    }
+    FecharNota1->Enabled = !trava;
+    BaixarDivergncias1->Enabled = !trava;
+    ReabrirDivergncias1->Enabled = trava;
 }

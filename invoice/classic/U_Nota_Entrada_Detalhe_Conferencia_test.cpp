@@ -234,3 +234,55 @@ TEST_F(DetalheTest, PaymentProtocolListsTheInvoicesOwnPayablesWithThePayeesBank)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DetalheTest, ApprovalWorkflowLocksTheEditorWhileARequestIsPending) {
+    Abre();
+    auto abre = [&](const std::function<void(TF_Nota_Entrada_Detalhe&)>& script) {
+        Altera(9004, [&](TF_Nota_Entrada_Detalhe& f) {
+            script(f);
+            desk.Answer(mrYes, "Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?");
+        });
+    };
+    // Direct write-off: its panel, no reopen button.
+    abre([&](TF_Nota_Entrada_Detalhe& f) {
+        EXPECT_TRUE(f.Panel14->Visible());
+        EXPECT_FALSE(f.pnlWorkflow->Visible());
+        EXPECT_FALSE(f.b_reabrir->Visible());
+        EXPECT_EQ(f.btnProtocolo->Left, 510);
+    });
+    Exec("UPDATE ORVEX_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("INSERT INTO ORVEX_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (ID_APROVACAO_DIVERG_WORKFLOW, SEQUENCIAL_NOTA_ENTRADA, "
+         "SITUACAO) VALUES (1, 9004, 'P')");
+    abre([&](TF_Nota_Entrada_Detalhe& f) {
+        EXPECT_TRUE(f.pnlWorkflow->Visible());
+        EXPECT_FALSE(f.Panel14->Visible());
+        EXPECT_EQ(f.btnProtocolo->Left, 646);
+        // Pending: only saving, leaving and reopening the request stay.
+        EXPECT_FALSE(f.DBEdit7->Enabled());
+        EXPECT_EQ(f.DBEdit7->Color, clMenu);
+        EXPECT_TRUE(f.B_Grava->Enabled());
+        EXPECT_TRUE(f.b_reabrir->Enabled());
+        // A tab change ends with the workflow's lock, menu included.
+        ui::SelectPage(f.tabAnexos);
+        EXPECT_FALSE(f.DBEdit7->Enabled());
+        EXPECT_FALSE(f.b_modifica_item->Enabled());
+        EXPECT_TRUE(f.ReabrirDivergncias1->Enabled);
+        EXPECT_FALSE(f.FecharNota1->Enabled);
+    });
+    // Rejected: the invoice can be corrected and a new request made.
+    Exec("UPDATE ORVEX_MAT.APROVACAO_DIVERGENCIA_WORKFLOW SET SITUACAO = 'R'");
+    abre([&](TF_Nota_Entrada_Detalhe& f) {
+        EXPECT_TRUE(f.DBEdit7->Enabled());
+        EXPECT_FALSE(f.b_reabrir->Enabled());
+        ui::SelectPage(f.tabAnexos);
+        EXPECT_TRUE(f.DBEdit7->Enabled());
+        EXPECT_TRUE(f.b_modifica_item->Enabled());
+        EXPECT_TRUE(f.b_baixar->Enabled());  // closed with divergences: they can be written off
+        EXPECT_FALSE(f.ReabrirDivergncias1->Enabled);
+        EXPECT_TRUE(f.FecharNota1->Enabled);
+    });
+}
+
+}  // namespace
