@@ -274,6 +274,9 @@ TF_Nota_Entrada_Detalhe::TF_Nota_Entrada_Detalhe(TComponent* owner, TDataSource*
     edtPesq = Cria<TEdit>(this, Panel7, QStringLiteral("edtPesq"));
     DBGrid3 = grade(TabSheetItens, QStringLiteral("DBGrid3"));
     Panel24 = painel(TabSheetItens, QStringLiteral("Panel24"));
+    Panel7->Align = alTop;
+    Panel24->Align = alBottom;
+    DBGrid3->Align = alClient;
     b_add_item = botao(Panel7, QStringLiteral("b_add_item"), QStringLiteral("Adiciona"));
     b_modifica_item = botao(Panel7, QStringLiteral("b_modifica_item"), QStringLiteral("Modifica"));
     b_exclui_item = botao(Panel7, QStringLiteral("b_exclui_item"), QStringLiteral("Exclui"));
