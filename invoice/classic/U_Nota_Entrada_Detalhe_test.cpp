@@ -1,4 +1,5 @@
 // The classic header editor opened from the register, as a user opens it.
+#include "framework/FuncoesBanco.h"
 #include "invoice/classic/DetalheFixture.h"
 
 namespace {
@@ -348,6 +349,51 @@ TEST_F(DetalheTest, AccessKeyIsTypedOnlyForAnElectronicDocumentTheSupplierIssued
         }
         f.MainTable->Cancel();
     });
+}
+
+TEST_F(DetalheTest, NewFromTheEditorSavesTheInvoiceAndStartsAnother) {
+    Abre();
+    const qint64 antes = Valor("SELECT COUNT(*) FROM ORVEX_MAT.NOTA_ENTRADA").toLongLong();
+    Novo([&](TF_Nota_Entrada_Detalhe& f) {
+        Categoria(f, "1");
+        f.MainTable->FieldByName("NOTA_ENTRADA")->AsInteger = 777020;
+        f.Edit1->Items.Add("1101");
+        f.Edit1->Text = "1101";
+        ui::Click(f.B_Novo);
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_EQ(f.MainTable->State(), dsInsert);
+        EXPECT_TRUE(f.MainTable->FieldByName("NOTA_ENTRADA")->IsNull());
+        EXPECT_EQ(f.auxT, 0);
+        EXPECT_EQ(f.Edit1->Text(), "");
+        EXPECT_EQ(f.Edit1->Items.Count(), 0);
+        EXPECT_EQ(f.DBEdit5->Color, clWindow);
+        EXPECT_EQ(f.b_conferir_nota->Caption(), "&Fechar Nota");
+    });
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ORVEX_MAT.NOTA_ENTRADA").toLongLong(), antes + 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ORVEX_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 777020").toInt(), 1);
+}
+
+TEST_F(DetalheTest, RenumberingAnInvoiceWritesOneAuditLine) {
+    Exec("UPDATE ORVEX.CONFIG_ORVEX SET ATIVA_LOG_AUDITORIA = 0");
+    Abre();
+    AuditoriaAtiva = true;
+    auto linhas = [&] { return Valor("SELECT COUNT(*) FROM ORVEX.LOG_ORVEX WHERE FORM = 'F_Nota_Entrada_Detalhe'").toInt(); };
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe& f) {
+        f.MainTable->FieldByName("NOTA_ENTRADA")->AsInteger = 12346;
+        ui::Click(f.B_Grava);
+        EXPECT_TRUE(f.ModalEnded());
+    });
+    ASSERT_EQ(linhas(), 1);
+    const QString hoje = Valor("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL").toString();
+    EXPECT_EQ(Valor("SELECT OBSERVACAO || '|' || ACTION FROM ORVEX.LOG_ORVEX WHERE FORM = 'F_Nota_Entrada_Detalhe'").toString(),
+              "(Alteração) Numero Antigo da Nota: 12345 - Numero Novo da Nota: 12346 - Usuário: DEMO - Data: " + hoje + "|update");
+    // Saving again without a new number writes nothing more.
+    Altera(9001, [&](TF_Nota_Entrada_Detalhe& f) {
+        f.MainTable->FieldByName("OBSERVACOES")->AsString = "OUTRA";
+        ui::Click(f.B_Grava);
+    });
+    EXPECT_EQ(linhas(), 1);
+    AuditoriaAtiva = false;
 }
 
 }  // namespace
