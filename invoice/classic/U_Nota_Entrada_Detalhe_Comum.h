@@ -3,6 +3,9 @@
 // their datasets.
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBGrids.h"
+
+#include <initializer_list>
 
 namespace detalhe {
 
@@ -36,6 +39,20 @@ inline void Reabre(TQuery* q, const QString& parametro, const Variant& valor) {
     q->Close();
     q->ParamByName(parametro)->Value = valor;
     q->Open();
+}
+
+// A declared column of a grid, for its caller to size and colour.
+inline TColumn* Coluna(TDBGrid* grade, const QString& campo, const QString& titulo) {
+    TColumn* c = grade->Columns.Add();
+    c->FieldName = campo;
+    c->Title.Caption = titulo;
+    return c;
+}
+
+// The display format of the named fields the dataset has.
+inline void Formato(TDataSet* ds, std::initializer_list<const char*> campos, const QString& formato) {
+    for (const char* c : campos)
+        if (TField* f = ds->FindField(QString::fromLatin1(c))) f->DisplayFormat = formato;
 }
 
 }  // namespace detalhe

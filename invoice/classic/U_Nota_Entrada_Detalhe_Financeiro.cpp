@@ -16,16 +16,12 @@ QString Linhas(std::initializer_list<const char*> linhas) {
 }
 
 void Coluna(TDBGrid* g, const char* campo, const char* titulo, TColor cor = clWindow) {
-    TColumn* c = g->Columns->Add();
-    c->FieldName = QString::fromLatin1(campo);
-    c->Title.Caption = QString::fromUtf8(titulo);
-    c->Color = cor;
+    detalhe::Coluna(g, QString::fromLatin1(campo), QString::fromUtf8(titulo))->Color = cor;
 }
 
 // The controls showed the rows before AfterOpen: they are told again.
 void Formato(TDataSet* ds, std::initializer_list<const char*> campos, const QString& formato) {
-    for (const char* c : campos)
-        if (TField* f = ds->FindField(QString::fromLatin1(c))) f->DisplayFormat = formato;
+    detalhe::Formato(ds, campos, formato);
     ds->DataEvent(deDataSetChange);
 }
 

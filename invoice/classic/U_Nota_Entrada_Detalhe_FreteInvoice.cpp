@@ -12,9 +12,7 @@ using detalhe::Consulta;
 namespace {
 
 TColumn* Coluna(TDBGrid* g, const QString& campo, const QString& titulo, bool somenteLeitura = false) {
-    TColumn* c = g->Columns.Add();
-    c->FieldName = campo;
-    c->Title.Caption = titulo;
+    TColumn* c = detalhe::Coluna(g, campo, titulo);
     c->ReadOnly = somenteLeitura;
     return c;
 }

@@ -24,14 +24,11 @@ TSpeedButton* Botao(TF_Nota_Entrada_Detalhe* f, TWinControl* parent, const QStri
 }
 
 void Coluna(TDBGrid* grade, const QString& campo, const QString& titulo, int largura) {
-    TColumn* c = grade->Columns.Add();
-    c->FieldName = campo;
-    c->Title.Caption = titulo;
-    c->Width = largura;
+    detalhe::Coluna(grade, campo, titulo)->Width = largura;
 }
 
 void Formato(TDataSet* ds, const char* campo, const char* formato) {
-    if (TField* f = ds->FindField(QString::fromLatin1(campo))) f->DisplayFormat = QString::fromLatin1(formato);
+    detalhe::Formato(ds, {campo}, QString::fromLatin1(formato));
 }
 
 bool Automatica(TDataSet* ds) {

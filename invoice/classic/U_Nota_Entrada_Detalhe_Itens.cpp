@@ -16,15 +16,10 @@ QString Linhas(std::initializer_list<const char*> linhas) {
 }
 
 void Coluna(TDBGrid* g, const char* campo, const char* titulo) {
-    TColumn* c = g->Columns->Add();
-    c->FieldName = QString::fromUtf8(campo);
-    c->Title.Caption = QString::fromUtf8(titulo);
+    detalhe::Coluna(g, QString::fromUtf8(campo), QString::fromUtf8(titulo));
 }
 
-void Formato(TDataSet* ds, std::initializer_list<const char*> campos, const QString& formato) {
-    for (const char* c : campos)
-        if (TField* f = ds->FindField(QString::fromLatin1(c))) f->DisplayFormat = formato;
-}
+using detalhe::Formato;
 
 // Item columns the item editor changes, written back from the field of the
 // same name.

@@ -71,13 +71,11 @@ const char* const kCartaFrete =
     "WHERE CF.SEQUENCIAL_CARTA_FRETE = :SEQUENCIAL_CARTA_FRETE";
 
 void Coluna(TDBGrid* g, const char* campo, const QString& titulo) {
-    TColumn* c = g->Columns.Add();
-    c->FieldName = QString::fromLatin1(campo);
-    c->Title.Caption = titulo;
+    detalhe::Coluna(g, QString::fromLatin1(campo), titulo);
 }
 
 void Formato(TDataSet* ds, const char* campo, const char* formato) {
-    if (TField* f = ds->FindField(QString::fromLatin1(campo))) f->DisplayFormat = QString::fromLatin1(formato);
+    detalhe::Formato(ds, {campo}, QString::fromLatin1(formato));
 }
 
 // Cached rows that the screens write at once: the change goes out through the
