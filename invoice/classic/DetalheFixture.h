@@ -62,6 +62,12 @@ protected:
         ui::Retype(f.DBEdit28, codigo);
         ui::Leave(f.DBEdit28);
     }
+    // Captions of a grid's visible columns, as a person reads them.
+    static QStringList Titulos(TDBGrid* g) {
+        QStringList t;
+        for (int c = 0; c < g->FieldCount(); ++c) t << g->VisibleColumn(c)->Title.Caption;
+        return t;
+    }
     static QString Texto(TF_Nota_Entrada_Detalhe& f, const char* campo) {
         return f.MainTable->FieldByName(QString::fromLatin1(campo))->GetAsString();
     }

@@ -15,11 +15,6 @@ protected:
         for (int r = 0; r < g->RowCount(); ++r) l << g->CellText(r, coluna);
         return l;
     }
-    static QStringList Titulos(TDBGrid* g) {
-        QStringList l;
-        for (int i = 0; i < g->Columns.Count(); ++i) l << g->Columns[i]->Title.Caption;
-        return l;
-    }
     int CustosDaNota(int nota) {
         return Valor(QString("SELECT COUNT(*) FROM ORVEX_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(nota))
             .toInt();

@@ -16,11 +16,6 @@ protected:
             if (m.Question) return true;
         return false;
     }
-    static QStringList Titulos(TDBGrid* g) {
-        QStringList l;
-        for (int c = 0; c < g->FieldCount(); ++c) l << g->VisibleColumn(c)->Title.Caption;
-        return l;
-    }
 };
 
 const QString kSomaDiferente =

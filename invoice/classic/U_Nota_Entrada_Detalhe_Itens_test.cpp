@@ -6,11 +6,6 @@ namespace {
 
 class Itens : public DetalheTest {
 protected:
-    static QStringList Titulos(TDBGrid* g) {
-        QStringList t;
-        for (int i = 0; i < g->FieldCount(); ++i) t << g->VisibleColumn(i)->Title.Caption;
-        return t;
-    }
     static int Coluna(TDBGrid* g, const char* titulo) {
         for (int i = 0; i < g->FieldCount(); ++i)
             if (g->VisibleColumn(i)->Title.Caption == QString::fromUtf8(titulo)) return i;

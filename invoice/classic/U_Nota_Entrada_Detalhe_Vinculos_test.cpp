@@ -15,12 +15,6 @@ QStringList Linhas(TDBGrid* g) {
     return linhas;
 }
 
-QStringList Titulos(TDBGrid* g) {
-    QStringList t;
-    for (int c = 0; c < g->FieldCount(); ++c) t << g->VisibleColumn(c)->Title.Caption;
-    return t;
-}
-
 QString Dia(int diasAtras) {
     return QDate::currentDate().addDays(-diasAtras).toString(QStringLiteral("dd/MM/yyyy"));
 }
